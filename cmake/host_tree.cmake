@@ -1,0 +1,45 @@
+# Host tree: codec tests under ASan/UBSan, the inflate fuzzer and the codec benchmarks.
+find_package(GTest REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(benchmark REQUIRED)
+
+set(SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=all)
+
+if(NOT CODEC_SOURCES)
+  message(STATUS "codec/*.cpp not written yet: host targets skipped")
+  return()
+endif()
+
+add_library(codec_asan STATIC ${CODEC_SOURCES})
+target_include_directories(codec_asan PUBLIC ${PROJECT_SOURCE_DIR})
+target_compile_options(codec_asan PUBLIC ${SANITIZE} -g -O1)
+target_link_options(codec_asan PUBLIC ${SANITIZE})
+
+if(CODEC_TEST_SOURCES)
+  add_executable(codec_tests ${CODEC_TEST_SOURCES} ${SUPPORT_SOURCES})
+  target_compile_definitions(codec_tests PRIVATE KELVOR_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  target_link_libraries(codec_tests PRIVATE codec_asan GTest::gtest_main ZLIB::ZLIB)
+  add_gtest_program(codec_tests)
+endif()
+
+set(FUZZ_SOURCE ${PROJECT_SOURCE_DIR}/tests/fuzz/inflate_fuzz.cpp)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND EXISTS ${FUZZ_SOURCE})
+  # Built from the codec sources, not codec_asan, so the fuzzer's coverage reaches the codecs.
+  add_executable(inflate_fuzz ${FUZZ_SOURCE} ${CODEC_DOUBLES} ${HOST_LOCAL_MEMORY} ${CODEC_SOURCES})
+  target_include_directories(inflate_fuzz PRIVATE ${PROJECT_SOURCE_DIR})
+  # No recovery, so undefined behaviour is a crash the fuzzer keeps.
+  set(FUZZ_FLAGS -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
+  target_compile_options(inflate_fuzz PRIVATE ${FUZZ_FLAGS} -g -O1)
+  target_link_options(inflate_fuzz PRIVATE ${FUZZ_FLAGS})
+endif()
+
+file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*.cpp)
+if(BENCH_SOURCES)
+  set(TEST_DATA ${PROJECT_SOURCE_DIR}/tests/support/test_data.cpp)
+  add_executable(codec_bench ${BENCH_SOURCES} ${CODEC_DOUBLES} ${HOST_LOCAL_MEMORY} ${TEST_DATA}
+                 ${CODEC_SOURCES})
+  target_include_directories(codec_bench PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(codec_bench PRIVATE -O2)
+  target_compile_definitions(codec_bench PRIVATE NDEBUG)
+  target_link_libraries(codec_bench PRIVATE benchmark::benchmark ZLIB::ZLIB)
+endif()

@@ -1,0 +1,297 @@
+// The decoder on crafted streams: block kinds, invalid codes, code sets, matches, memory.
+#include <gtest/gtest.h>
+#include <zlib.h>
+#include <string>
+#include "codec/inflate.h"
+#include "tests/support/codec_doubles.h"
+#include "tests/support/deflate_writer.h"
+#include "tests/support/test_data.h"
+
+namespace {
+
+using Symbols = std::vector<std::pair<unsigned, unsigned>>;
+
+std::string Text(const std::vector<unsigned char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// Literal/length code of the dynamic test blocks: 'A' 1 bit, end of block and length 3
+// (symbol 257) 2 bits each; nl = 258.
+Symbols LiteralLengths() { return {{18, 54}, {1, 0}, {18, 127}, {18, 41}, {2, 0}, {2, 0}}; }
+void WriteA(DeflateWriter& w) { w.Code(0, 1); }
+void WriteEnd(DeflateWriter& w) { w.Code(2, 2); }
+void WriteLength3(DeflateWriter& w) { w.Code(3, 2); }
+
+Symbols Join(Symbols a, const Symbols& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct StreamCase {
+    const char* Name;
+    std::vector<unsigned char> Stream;
+    int Result;
+    std::string Output;  // checked when Result is 0
+};
+
+std::vector<StreamCase> Cases() {
+    std::vector<StreamCase> cases;
+    auto add = [&](const char* name, DeflateWriter& w, int result, std::string output = "") {
+        cases.push_back({name, w.Finish(), result, std::move(output)});
+    };
+    {
+        DeflateWriter w;
+        w.Header(true, 0);
+        w.AlignToByte();
+        w.Bits(0, 16);
+        w.Bits(0xFFFF, 16);
+        add("empty stored block", w, 0);
+    }
+    {
+        DeflateWriter w;
+        w.Header(true, 0);
+        w.AlignToByte();
+        w.Bits(3, 16);
+        w.Bits(0xFFFF, 16);
+        add("NLEN not the complement of LEN", w, 1);
+    }
+    {
+        DeflateWriter w;
+        w.Header(true, 3);
+        add("block type 3", w, 2);
+    }
+    {
+        DeflateWriter w;
+        w.Header(false, 1);
+        FixedLiteral(w, 'K');
+        FixedLiteral(w, 256);
+        w.Header(false, 0);
+        w.AlignToByte();
+        w.Bits(2, 16);
+        w.Bits(0xFFFD, 16);
+        w.Byte('e');
+        w.Byte('l');
+        w.Header(true, 1);
+        FixedLiteral(w, 'v');
+        FixedLiteral(w, 256);
+        add("fixed, stored and fixed blocks", w, 0, "Kelv");
+    }
+    for (unsigned symbol : {286u, 287u}) {
+        DeflateWriter w;
+        w.Header(true, 1);
+        FixedLiteral(w, 'x');
+        FixedLiteral(w, symbol);
+        add("fixed literal/length symbol 286 or 287", w, 1);
+    }
+    for (unsigned code : {30u, 31u}) {
+        DeflateWriter w;
+        w.Header(true, 1);
+        FixedLiteral(w, 'x');
+        FixedLiteral(w, 257);
+        w.Code(code, 5);
+        add("fixed distance code 30 or 31", w, 1);
+    }
+    {
+        DeflateWriter w;
+        w.Header(true, 1);
+        FixedLiteral(w, 'B');
+        FixedLiteral(w, 285);  // length 258
+        w.Code(0, 5);          // distance 1
+        FixedLiteral(w, 256);
+        add("distance 1 with length 258", w, 0, std::string(259, 'B'));
+    }
+    for (unsigned hlit : {30u, 31u}) {
+        DeflateWriter w;
+        DynamicHeader(w, true, hlit, 0, {});
+        add("HLIT 30 or 31", w, 1);
+    }
+    for (unsigned hdist : {30u, 31u}) {
+        DeflateWriter w;
+        DynamicHeader(w, true, 1, hdist, {});
+        add("HDIST 30 or 31", w, 1);
+    }
+    {
+        // A single 1-bit distance code is accepted.
+        DeflateWriter w;
+        DynamicHeader(w, true, 1, 0, Join(LiteralLengths(), {{1, 0}}));
+        WriteA(w);
+        WriteLength3(w);
+        w.Code(0, 1);
+        WriteEnd(w);
+        add("one 1-bit distance code", w, 0, "AAAA");
+    }
+    {
+        DeflateWriter w;
+        DynamicHeader(w, true, 1, 0, Join(LiteralLengths(), {{1, 0}}));
+        WriteA(w);
+        WriteLength3(w);
+        w.Code(1, 1);
+        add("the unused pattern of a 1-bit distance code", w, 1);
+    }
+    {
+        // 16 first repeats length 0: three zeros, then 62 more before 'A'.
+        DeflateWriter w;
+        Symbols lengths = {{16, 0}, {18, 51}, {1, 0}, {18, 127}, {18, 41}, {2, 0}, {2, 0}, {1, 0}};
+        DynamicHeader(w, true, 1, 0, lengths);
+        WriteA(w);
+        WriteEnd(w);
+        add("code length 16 first", w, 0, "A");
+    }
+    {
+        // nl = 259, nd = 3: three zeros run from the last literal/length into the distances.
+        DeflateWriter w;
+        DynamicHeader(w, true, 2, 2, Join(LiteralLengths(), {{17, 0}, {1, 0}}));
+        WriteA(w);
+        WriteA(w);
+        WriteA(w);
+        WriteLength3(w);
+        w.Code(0, 1);  // distance 3
+        WriteEnd(w);
+        add("a repeat across into the distance lengths", w, 0, "AAAAAA");
+    }
+    {
+        DeflateWriter w;
+        DynamicHeader(w, true, 1, 0, Join(LiteralLengths(), {{17, 1}}));
+        add("a repeat past the last length", w, 1);
+    }
+    {
+        DeflateWriter w;
+        DynamicHeader(w, true, 1, 0, Join(LiteralLengths(), {{0, 0}}));
+        WriteA(w);
+        WriteA(w);
+        WriteEnd(w);
+        add("no distance codes, literals only", w, 0, "AA");
+    }
+    {
+        DeflateWriter w;
+        DynamicHeader(w, true, 1, 0, Join(LiteralLengths(), {{0, 0}}));
+        WriteA(w);
+        WriteLength3(w);
+        add("no distance codes, a length code", w, 1);
+    }
+    {
+        // 'A' and end of block with 2 bits each leave two patterns unused.
+        DeflateWriter w;
+        DynamicHeader(w, true, 1, 0, {{18, 54}, {2, 0}, {18, 127}, {18, 41}, {2, 0}, {0, 0}, {1, 0}});
+        add("an incomplete literal/length set", w, 1);
+    }
+    {
+        DeflateWriter w;
+        DynamicHeader(w, true, 1, 0, {{18, 54}, {1, 0}, {1, 0}, {18, 127}, {18, 40}, {1, 0}, {0, 0}, {1, 0}});
+        add("an over-subscribed literal/length set", w, 2);
+    }
+    {
+        DeflateWriter w;
+        DynamicHeader(w, true, 1, 0, {{18, 127}, {18, 127}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}});
+        add("no literal/length codes", w, 1);
+    }
+    return cases;
+}
+
+TEST(InflateEdges, CraftedStreams) {
+    for (const StreamCase& c : Cases()) {
+        SCOPED_TRACE(c.Name);
+        for (size_t chunk : {size_t{1}, size_t{2048}}) {
+            EXPECT_EQ(RunInflate(c.Stream.data(), c.Stream.size(), chunk), c.Result);
+            if (c.Result == 0) {
+                EXPECT_EQ(Text(Log.Output), c.Output);
+                ASSERT_EQ(Log.Flushes.size(), 1u);
+            } else {
+                EXPECT_TRUE(Log.Flushes.empty());  // nothing handed over after a failure
+            }
+        }
+    }
+}
+
+TEST(InflateEdges, StoredBlockOf65535Bytes) {
+    const Bytes data = MakeRandom(65535);
+    DeflateWriter w;
+    w.Header(true, 0);
+    w.AlignToByte();
+    w.Bits(65535, 16);
+    w.Bits(0, 16);
+    for (unsigned char b : data) w.Byte(b);
+    const Bytes stream = w.Finish();
+    ASSERT_EQ(RunInflate(stream.data(), stream.size()), 0);
+    EXPECT_EQ(Log.Flushes, (std::vector<unsigned>{32768, 32767}));
+    EXPECT_TRUE(Log.Output == data);
+}
+
+// Matches read what the window holds: across its end, and from an earlier stream.
+TEST(InflateEdges, MatchesAcrossTheWindowAndStreams) {
+    DeflateWriter first;
+    first.Header(false, 0);
+    first.AlignToByte();
+    first.Bits(32766, 16);
+    first.Bits(~32766u & 0xFFFF, 16);
+    for (unsigned i = 0; i < 32766; i++) first.Byte(static_cast<uint8_t>('a' + i % 26));
+    first.Header(true, 1);
+    FixedLiteral(first, 257);  // length 3 from distance 4: crosses the window's end
+    first.Code(3, 5);
+    FixedLiteral(first, 256);
+    const Bytes one = first.Finish();
+    ASSERT_EQ(RunInflate(one.data(), one.size()), 0);
+    EXPECT_EQ(Log.Flushes, (std::vector<unsigned>{32768, 1}));
+    // Bytes 32762..32765 are "...", the copy writes 32766, 32767 and then 0.
+    const std::string tail = Text(Log.Output).substr(32762);
+    const std::string head = tail.substr(0, 4);
+    EXPECT_EQ(tail, head + head.substr(0, 3));
+
+    // The next stream starts at position 0; distance 32767 reaches byte 1 of the window.
+    DeflateWriter second;
+    second.Header(true, 1);
+    FixedLiteral(second, 258);  // length 4
+    second.Code(29, 5);         // distances 24577 and up
+    second.Bits(32767 - 24577, 13);
+    FixedLiteral(second, 256);
+    const Bytes two = second.Finish();
+    ASSERT_EQ(RunInflate(two.data(), two.size()), 0);
+    EXPECT_EQ(Text(Log.Output), "bcde");
+}
+
+// Past the end of its input the decoder keeps the last byte and must still come to a stop.
+TEST(InflateEdges, InputCutShort) {
+    const Bytes data = MakeText(100000);
+    const Bytes stream = ZlibDeflate(data, 6, Z_DEFAULT_STRATEGY);
+    for (size_t cut : {size_t{1}, size_t{100}, stream.size() / 2}) {
+        DecodeOptions options;
+        options.MaxOutput = 1 << 20;
+        options.MaxRefillsPastEnd = 1 << 20;
+        int result = RunInflate(stream.data(), cut, 2048, options);
+        EXPECT_TRUE(result != 0 || Log.Output != data) << "cut at " << cut;
+        EXPECT_GT(Log.RefillsPastEnd, 0u);
+    }
+}
+
+#ifndef _WIN32
+// A table that cannot be allocated: "not enough memory", and no table of the block left.
+TEST(InflateEdges, EveryFailedAllocationReleasesTheBlock) {
+    LiveBlocks = [] { return Allocator.Live; };
+    const Bytes data = MakeText(50000);
+    const Bytes stream = ZlibDeflate(data, 9, Z_DEFAULT_STRATEGY);
+    size_t failAt = 1;
+    for (;; failAt++) {
+        Allocator = AllocatorDouble{failAt, 0, 0};
+        int result = RunInflate(stream.data(), stream.size());
+        if (result != Unwound) break;
+        EXPECT_EQ(Log.FatalText, "not enough memory");
+        EXPECT_EQ(Log.LiveAtFatal, 0) << "allocation " << failAt;
+    }
+    EXPECT_GT(failAt, 3u);
+    EXPECT_TRUE(Log.Output == data);
+    Allocator = AllocatorDouble{};
+    LiveBlocks = nullptr;
+}
+
+// An unwind out of FlushWindow leaves the block's tables for the recovery point to release.
+TEST(InflateEdges, UnwindThroughFlushWindow) {
+    Allocator = AllocatorDouble{};
+    const Bytes data = MakeBinary(200000);
+    const Bytes stream = ZlibDeflate(data, 6, Z_DEFAULT_STRATEGY);
+    DecodeOptions options;
+    options.MaxOutput = 100000;
+    EXPECT_EQ(RunInflate(stream.data(), stream.size(), 2048, options), Unwound);
+    EXPECT_EQ(Allocator.Live, 0);
+    EXPECT_EQ(InflateDecoder.LiteralRoot, nullptr);
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,90 @@
+// Doubles for the decoder's byte source, output and fatal-error path, used by tests and tools.
+#include "tests/support/codec_doubles.h"
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include "codec/inflate.h"
+#include "engine/archive_reader.h"
+#include "engine/output_sink.h"
+#include "startup/fatal_error.h"
+
+ArchiveReaderState ArchiveReader;
+DecodeLog Log;
+long (*LiveBlocks)();
+
+namespace {
+
+const unsigned char* Source;
+size_t SourceSize, SourceAt, Chunk;
+DecodeOptions Options;
+std::unique_ptr<unsigned char[]> Block;
+std::jmp_buf Recovery;
+
+[[noreturn]] void Unwind() { std::longjmp(Recovery, 1); }
+
+// The frame that arms the recovery point holds nothing with a destructor.
+int InflateWithRecovery() {
+    if (setjmp(Recovery)) {
+        FreeBlockTables();
+        return Unwound;
+    }
+    return Inflate();
+}
+
+}  // namespace
+
+uint32_t RefillInput() {
+    if (SourceAt == SourceSize) {
+        if (++Log.RefillsPastEnd > Options.MaxRefillsPastEnd) Unwind();
+        return 0;
+    }
+    size_t n = SourceSize - SourceAt < Chunk ? SourceSize - SourceAt : Chunk;
+    if (Options.ExactBlocks) {
+        Block.reset(new unsigned char[n]);
+        std::memcpy(Block.get(), Source + SourceAt, n);
+        ArchiveReader.InputCursor = Block.get();
+    } else {
+        ArchiveReader.InputCursor = Source + SourceAt;
+    }
+    SourceAt += n;
+    Log.Refills++;
+    ArchiveReader.BytesLeft = static_cast<uint32_t>(n);
+    return static_cast<uint32_t>(n);
+}
+
+void FlushWindow(unsigned count) {
+    Log.Flushes.push_back(count);
+    if (Log.Output.size() + count > Options.MaxOutput) Unwind();
+    Log.Output.insert(Log.Output.end(), InflateDecoder.Window, InflateDecoder.Window + count);
+}
+
+void FatalError(const char* text) {
+    Log.FatalText = text;
+    Log.LiveAtFatal = LiveBlocks ? LiveBlocks() : -1;
+    Unwind();
+}
+
+void EnsureWindow() {
+    static unsigned char* window = static_cast<unsigned char*>(std::calloc(WindowSize, 1));
+    InflateDecoder.Window = window;
+}
+
+int RunInflate(const unsigned char* data, size_t size, size_t chunk, DecodeOptions options) {
+    EnsureWindow();
+    Log.Output.clear();  // keeps its capacity from one run to the next
+    Log.Flushes.clear();
+    Log.FatalText.clear();
+    Log.Refills = Log.RefillsPastEnd = 0;
+    Log.LiveAtFatal = -1;
+    Source = data;
+    SourceSize = size;
+    SourceAt = 0;
+    Chunk = chunk;
+    Options = options;
+    ArchiveReader = {nullptr, 0};
+    int result = InflateWithRecovery();
+    Block.reset();
+    ArchiveReader = {nullptr, 0};
+    return result;
+}
