@@ -111,6 +111,20 @@ inline void CopyChunks(unsigned char* to, const unsigned char* from, unsigned le
 
 enum FastExit { FastContinue, FastEndOfBlock, FastInvalid };
 
+// From a root slot through any links to the code's slot, consuming the bits of each; null
+// for an invalid code. The caller has made sure the longest code's bits are at hand.
+inline const HuffmanEntry* FastDecode(const HuffmanEntry* e, BitWord& bits, unsigned& count) {
+    while (e->Op > OpLiteral) {
+        if (e->Op == OpInvalid) return nullptr;
+        bits >>= e->Bits;
+        count -= e->Bits;
+        e = &e->Link[bits & Mask[e->Op - OpLiteral]];
+    }
+    bits >>= e->Bits;
+    count -= e->Bits;
+    return e;
+}
+
 // Decodes while the input block and the window leave room for a whole symbol, taking bytes
 // straight from the reader's buffer. Whole bytes it did not use go back to the reader, so
 // the reader sees the same reads as the careful path would make.
@@ -133,18 +147,11 @@ FastExit InflateFast(const HuffmanEntry* lit, unsigned litBits, const HuffmanEnt
 
     while (in < inLast && pos < WindowSize - MaxMatch) {
         KELVOR_NEED(FastBits);
-        const HuffmanEntry* e = &lit[bits & litMask];
-        while (e->Op > OpLiteral) {
-            if (e->Op == OpInvalid) {
-                exit = FastInvalid;
-                goto done;
-            }
-            bits >>= e->Bits;
-            count -= e->Bits;
-            e = &e->Link[bits & Mask[e->Op - OpLiteral]];
+        const HuffmanEntry* e = FastDecode(&lit[bits & litMask], bits, count);
+        if (!e) {
+            exit = FastInvalid;
+            break;
         }
-        bits >>= e->Bits;
-        count -= e->Bits;
         if (e->Op == OpLiteral) {
             window[pos++] = static_cast<unsigned char>(e->Value);
             continue;
@@ -162,18 +169,11 @@ FastExit InflateFast(const HuffmanEntry* lit, unsigned litBits, const HuffmanEnt
             break;
         }
         if (sizeof(BitWord) < 8) KELVOR_NEED(15);
-        e = &dist[bits & distMask];
-        while (e->Op > OpLiteral) {
-            if (e->Op == OpInvalid) {
-                exit = FastInvalid;
-                goto done;
-            }
-            bits >>= e->Bits;
-            count -= e->Bits;
-            e = &e->Link[bits & Mask[e->Op - OpLiteral]];
+        e = FastDecode(&dist[bits & distMask], bits, count);
+        if (!e) {
+            exit = FastInvalid;
+            break;
         }
-        bits >>= e->Bits;
-        count -= e->Bits;
         if (sizeof(BitWord) < 8) KELVOR_NEED(13);
         unsigned distance = e->Value + (static_cast<unsigned>(bits) & Mask[e->Op]);
         bits >>= e->Op;
@@ -191,7 +191,6 @@ FastExit InflateFast(const HuffmanEntry* lit, unsigned litBits, const HuffmanEnt
         }
     }
 #undef KELVOR_NEED
-done:
     while (count >= 8 && in > start) {
         in--;
         count -= 8;

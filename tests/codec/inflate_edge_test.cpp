@@ -39,18 +39,12 @@ std::vector<StreamCase> Cases() {
     };
     {
         DeflateWriter w;
-        w.Header(true, 0);
-        w.AlignToByte();
-        w.Bits(0, 16);
-        w.Bits(0xFFFF, 16);
+        w.StoredHeader(true, 0, 0xFFFF);
         add("empty stored block", w, 0);
     }
     {
         DeflateWriter w;
-        w.Header(true, 0);
-        w.AlignToByte();
-        w.Bits(3, 16);
-        w.Bits(0xFFFF, 16);
+        w.StoredHeader(true, 3, 0xFFFF);
         add("NLEN not the complement of LEN", w, 1);
     }
     {
@@ -63,10 +57,7 @@ std::vector<StreamCase> Cases() {
         w.Header(false, 1);
         FixedLiteral(w, 'K');
         FixedLiteral(w, 256);
-        w.Header(false, 0);
-        w.AlignToByte();
-        w.Bits(2, 16);
-        w.Bits(0xFFFD, 16);
+        w.StoredHeader(false, 2, 0xFFFD);
         w.Byte('e');
         w.Byte('l');
         w.Header(true, 1);
@@ -204,10 +195,7 @@ TEST(InflateEdges, CraftedStreams) {
 TEST(InflateEdges, StoredBlockOf65535Bytes) {
     const Bytes data = MakeRandom(65535);
     DeflateWriter w;
-    w.Header(true, 0);
-    w.AlignToByte();
-    w.Bits(65535, 16);
-    w.Bits(0, 16);
+    w.StoredHeader(true, 65535, 0);
     for (unsigned char b : data) w.Byte(b);
     const Bytes stream = w.Finish();
     ASSERT_EQ(RunInflate(stream.data(), stream.size()), 0);
@@ -218,10 +206,7 @@ TEST(InflateEdges, StoredBlockOf65535Bytes) {
 // Matches read what the window holds: across its end, and from an earlier stream.
 TEST(InflateEdges, MatchesAcrossTheWindowAndStreams) {
     DeflateWriter first;
-    first.Header(false, 0);
-    first.AlignToByte();
-    first.Bits(32766, 16);
-    first.Bits(~32766u & 0xFFFF, 16);
+    first.StoredHeader(false, 32766, ~32766u & 0xFFFF);
     for (unsigned i = 0; i < 32766; i++) first.Byte(static_cast<uint8_t>('a' + i % 26));
     first.Header(true, 1);
     FixedLiteral(first, 257);  // length 3 from distance 4: crosses the window's end

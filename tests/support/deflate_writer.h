@@ -21,6 +21,13 @@ public:
         while (used_ % 8) Bit(0);
     }
     void Byte(uint8_t b) { Bits(b, 8); }
+    // A stored block's header up to its data; nlen is normally ~len.
+    void StoredHeader(bool final, unsigned len, unsigned nlen) {
+        Header(final, 0);
+        AlignToByte();
+        Bits(len, 16);
+        Bits(nlen, 16);
+    }
     std::vector<unsigned char> Finish() {
         AlignToByte();
         return bytes_;
