@@ -2,11 +2,21 @@
 #pragma once
 #include <cstdint>
 
+constexpr unsigned IoBlockSize = 2048;
+
 struct ArchiveReaderState {
-    const unsigned char* InputCursor;  // next byte to deliver
+    const unsigned char* InputCursor;  // next byte to deliver; null when reading the file
     uint32_t BytesLeft;                // bytes at InputCursor not yet delivered
+    unsigned char* InputBlock;         // IoBlockSize bytes used
 };
 extern ArchiveReaderState ArchiveReader;
+
+// Handle of the open archive: the program's own file or the current volume; 0 when closed.
+extern int ArchiveFile;
+// Set while a compressed block of the program's own data is unpacked into memory.
+extern bool MemoryMode;
+// Set from each entry's flags: every block read is then decrypted before it is delivered.
+extern bool EntryEncrypted;
 
 // Loads the next block at InputCursor and returns its size; 0 at the end of the input.
 uint32_t RefillInput();

@@ -1,5 +1,32 @@
-// Where decoder output goes: the decoder hands over its window here.
+// Where entry output goes: 2048-byte blocks to the output file, or memory when unpacking.
 #pragma once
+#include <cstdint>
 
+struct OutputSinkState {
+    unsigned char* OutputBlock;  // IoBlockSize bytes used
+    unsigned char* Cursor;       // where the next byte goes
+    unsigned char* MemoryEnd;    // in memory mode, the end of the caller's target
+    unsigned Count;              // bytes in the current block
+    int OutputFile;              // the file being written; 0 when none is open
+};
+extern OutputSinkState OutputSink;
+
+// Progress of a run, shown by the dialog and its meter.
+extern uint32_t BytesDone, LastMeterBytes, FilesDone;
+extern bool MeterShown;
+
+// Control ids and the meter's message that the sink updates.
+enum : int { StatusLineId = 109, MeterId = 201 };
+constexpr unsigned MTR_SETPOS = 0x0402;
+
+void FlushOutput();
 // Hands over the first count bytes (at most 32,768) of the decoder's window; 0 does nothing.
 void FlushWindow(unsigned count);
+void CheckWrite(unsigned written);
+
+// BytesDone as a percentage of TotalSize; a total of 0 counts as done.
+unsigned MeterPercent();
+
+// Points the sink at a memory target of capacity bytes; it writes nothing beyond it.
+void BeginMemoryOutput(unsigned char* target, unsigned capacity);
+void EndMemoryOutput();

@@ -1,0 +1,29 @@
+# Engine, start-up and image code: Windows-free parts tested on the host, the rest under Wine.
+file(GLOB ENGINE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/*.cpp)
+file(GLOB STARTUP_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/startup/*.cpp)
+file(GLOB IMAGE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/image/*.cpp)
+
+if(NOT WIN32)
+  # Path strings, entry names and volume labels need no Windows.
+  file(GLOB ENGINE_HOST_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/engine_host/*.cpp)
+  add_executable(engine_host_tests ${ENGINE_HOST_TESTS} ${PROJECT_SOURCE_DIR}/engine/path_text.cpp
+                 ${PROJECT_SOURCE_DIR}/engine/entry_name.cpp ${PROJECT_SOURCE_DIR}/engine/volume_label.cpp)
+  target_include_directories(engine_host_tests PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(engine_host_tests PRIVATE ${SANITIZE} -g -O1)
+  target_link_options(engine_host_tests PRIVATE ${SANITIZE})
+  target_link_libraries(engine_host_tests PRIVATE GTest::gtest_main)
+  add_gtest_program(engine_host_tests)
+  return()
+endif()
+
+# The tests answer boxes from a script in place of the real box call.
+set(ENGINE_TEST_PROGRAM_SOURCES ${ENGINE_SOURCES} ${STARTUP_SOURCES} ${IMAGE_SOURCES} ${CODEC_SOURCES})
+list(REMOVE_ITEM ENGINE_TEST_PROGRAM_SOURCES ${PROJECT_SOURCE_DIR}/startup/message_box.cpp)
+file(GLOB ENGINE_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/engine/*.cpp)
+file(GLOB ENGINE_TEST_SUPPORT CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/engine_support/*.cpp)
+add_executable(engine_tests_win32 ${ENGINE_TESTS} ${ENGINE_TEST_SUPPORT} ${ENGINE_TEST_PROGRAM_SOURCES})
+target_include_directories(engine_tests_win32 PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_definitions(engine_tests_win32 PRIVATE KELVOR_FIXTURES="Z:${PROJECT_SOURCE_DIR}/tests/fixtures")
+target_link_libraries(engine_tests_win32 PRIVATE gtest_main ZLIB::ZLIB)
+target_link_options(engine_tests_win32 PRIVATE ${STATIC_RUNTIME})
+add_gtest_program(engine_tests_win32)

@@ -1,0 +1,107 @@
+// One file entry from its local header to a checked, stamped file.
+#include "engine/extract_entry.h"
+#include <windows.h>
+#include "codec/crc32.h"
+#include "codec/inflate.h"
+#include "engine/archive_reader.h"
+#include "engine/local_header.h"
+#include "engine/output_sink.h"
+#include "engine/path_text.h"
+#include "engine/target_path.h"
+#include "image/message_table.h"
+#include "startup/fatal_error.h"
+#include "startup/program_state.h"
+
+namespace {
+
+void CopyStoredEntry() {
+    uint16_t cell;
+    while (GetByte(&cell)) {
+        *OutputSink.Cursor++ = static_cast<unsigned char>(cell);
+        if (++OutputSink.Count == IoBlockSize) FlushOutput();
+    }
+}
+
+unsigned DaysInMonth(unsigned month, unsigned year) {
+    static const unsigned char days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+}  // namespace
+
+void FormatUnzippingText(char* buffer) { wsprintfA(buffer, MessageText(MsgUnzipping), FileNamePart(CurrentName)); }
+
+void ShowEntryStatus() {
+    if (MeterShown) return;  // the meter paints the same text itself
+    char text[292];
+    FormatUnzippingText(text);
+    SetDlgItemTextA(MainWindow, StatusLineId, text);
+    InvalidateRect(GetDlgItem(MainWindow, StatusLineId), nullptr, FALSE);
+}
+
+void CreateOutputFile() {
+    lstrcpyA(CurrentName, EntryPath);
+    OutputSink.OutputFile = _lcreat(CurrentName, 0);
+    if (OutputSink.OutputFile == HFILE_ERROR) {
+        OutputSink.OutputFile = 0;
+        wsprintfA(MessageBuffer, MessageText(MsgCannotCreateFile), CurrentName);
+        FatalError(MessageBuffer);
+    }
+}
+
+// Fields out of range are clamped; a day past the month's end becomes its last day.
+void SetOutputFileTime() {
+    unsigned seconds2 = LocalHeader.DosTime & 0x1F, minutes = (LocalHeader.DosTime >> 5) & 0x3F,
+             hours = LocalHeader.DosTime >> 11;
+    unsigned day = LocalHeader.DosDate & 0x1F, month = (LocalHeader.DosDate >> 5) & 0x0F,
+             years = LocalHeader.DosDate >> 9;
+    if (seconds2 > 29) seconds2 = 29;
+    if (minutes > 59) minutes = 59;
+    if (hours > 23) hours = 23;
+    if (day == 0) day = 1;
+    if (month == 0) month = 1;
+    if (month > 12) month = 12;
+    if (day > DaysInMonth(month, 1980 + years)) day = DaysInMonth(month, 1980 + years);
+    const WORD time = static_cast<WORD>(hours << 11 | minutes << 5 | seconds2);
+    const WORD date = static_cast<WORD>(years << 9 | month << 5 | day);
+    FILETIME local, utc;
+    DosDateTimeToFileTime(date, time, &local);
+    LocalFileTimeToFileTime(&local, &utc);
+    SetFileTime(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(OutputSink.OutputFile)), &utc, &utc, &utc);
+}
+
+void ExtractEntry() {
+    Crc32.Register = 0xFFFFFFFF;
+    ArchiveReader.BytesLeft = 0;
+    OutputSink.Count = 0;
+    OutputSink.Cursor = OutputSink.OutputBlock;
+    CreateOutputFile();
+    if (LocalHeader.CompressedSize > 0) {
+        switch (LocalHeader.Method) {
+            case MethodStored:
+                ShowEntryStatus();
+                CopyStoredEntry();
+                break;
+            case MethodDeflated:
+                ShowEntryStatus();
+                Inflate();  // a bad stream shows as a CRC mismatch below
+                break;
+            default:
+                FatalError(MessageText(MsgUnsupportedMethod));
+        }
+    }
+    FilesDone++;
+    if (OutputSink.Count > 0) {
+        UpdateCrc(OutputSink.OutputBlock, OutputSink.Count);
+        CheckWrite(_lwrite(OutputSink.OutputFile, reinterpret_cast<LPCCH>(OutputSink.OutputBlock), OutputSink.Count));
+    }
+    SetOutputFileTime();
+    _lclose(OutputSink.OutputFile);
+    OutputSink.OutputFile = 0;
+    const uint32_t crc = ~Crc32.Register;
+    if (crc != LocalHeader.Crc32) {
+        wsprintfA(MessageBuffer, MessageText(MsgBadCrc), CurrentName, crc, LocalHeader.Crc32);
+        FatalError(MessageBuffer);
+    }
+}

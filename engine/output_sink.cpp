@@ -1,0 +1,79 @@
+// The output sink: counts, checksums and writes each full block, then polls for an abort.
+#include "engine/output_sink.h"
+#include <windows.h>
+#include "codec/crc32.h"
+#include "codec/inflate.h"
+#include "engine/archive_reader.h"
+#include "engine/target_path.h"
+#include "image/message_table.h"
+#include "image/sfx_config.h"
+#include "startup/abort_poll.h"
+#include "startup/fatal_error.h"
+#include "startup/program_state.h"
+#include "startup/recovery_point.h"
+
+OutputSinkState OutputSink;
+uint32_t BytesDone, LastMeterBytes, FilesDone;
+bool MeterShown;
+
+unsigned MeterPercent() {
+    if (SfxConfig.TotalSize == 0) return 100;
+    return static_cast<uint16_t>(static_cast<uint64_t>(BytesDone) * 100 / SfxConfig.TotalSize);
+}
+
+void FlushOutput() {
+    if (MemoryMode) {
+        OutputSink.Count = 0;  // later bytes follow on in memory
+        return;
+    }
+    BytesDone += OutputSink.Count;
+    if (BytesDone >= LastMeterBytes + 0x10000) {
+        LastMeterBytes = BytesDone;
+        if (MeterShown) SendDlgItemMessageA(MainWindow, MeterId, MTR_SETPOS, MeterPercent(), 0);
+        InvalidateRect(GetDlgItem(MainWindow, MeterId), nullptr, FALSE);
+        UpdateWindow(MainWindow);
+    }
+    UpdateCrc(OutputSink.OutputBlock, OutputSink.Count);
+    CheckWrite(_lwrite(OutputSink.OutputFile, reinterpret_cast<LPCCH>(OutputSink.OutputBlock), OutputSink.Count));
+    OutputSink.Cursor = OutputSink.OutputBlock;
+    OutputSink.Count = 0;
+}
+
+void FlushWindow(unsigned count) {
+    const unsigned char* source = InflateDecoder.Window;
+    while (count > 0) {
+        unsigned piece = IoBlockSize - OutputSink.Count;
+        if (piece > count) piece = count;
+        unsigned kept = piece;
+        // A damaged block must not make the sink write outside its memory target.
+        if (MemoryMode && kept > static_cast<unsigned>(OutputSink.MemoryEnd - OutputSink.Cursor))
+            kept = static_cast<unsigned>(OutputSink.MemoryEnd - OutputSink.Cursor);
+        CopyMemory(OutputSink.Cursor, source, kept);
+        OutputSink.Cursor += kept;
+        OutputSink.Count += piece;
+        source += piece;
+        count -= piece;
+        if (OutputSink.Count == IoBlockSize) FlushOutput();
+    }
+}
+
+void CheckWrite(unsigned written) {
+    if (written == static_cast<unsigned>(HFILE_ERROR) || written != OutputSink.Count) {
+        wsprintfA(MessageBuffer, MessageText(MsgWriteError), CurrentName);
+        FatalError(MessageBuffer);
+    }
+    if (PollForAbort()) Unwind(RunAborted);
+}
+
+void BeginMemoryOutput(unsigned char* target, unsigned capacity) {
+    OutputSink.Cursor = target;
+    OutputSink.MemoryEnd = target + capacity;
+    OutputSink.Count = 0;
+    MemoryMode = true;
+}
+
+void EndMemoryOutput() {
+    MemoryMode = false;
+    OutputSink.Cursor = nullptr;
+    OutputSink.MemoryEnd = nullptr;
+}

@@ -1,0 +1,24 @@
+// Path-string routines; narrow strings, separators '/' and '\\'.
+#include "engine/path_text.h"
+#include <cstring>
+#include "engine/entry_name.h"
+
+const char* FileNamePart(const char* path) {
+    size_t length = std::strlen(path);
+    for (size_t i = length; i-- > 1;)
+        if (IsPathSeparator(path[i])) return path + i + 1;
+    return path;
+}
+
+char* FileNamePart(char* path) { return const_cast<char*>(FileNamePart(static_cast<const char*>(path))); }
+
+void AppendSeparator(char* path) {
+    size_t length = std::strlen(path);
+    if (length == 0 || !IsPathSeparator(path[length - 1])) std::strcpy(path + length, "\\");
+}
+
+void StripTrailingBackslash(char* path) {
+    size_t length = std::strlen(path);
+    if (length > 2 && path[length - 1] == '\\' && path[length - 2] != '\\' && path[length - 2] != ':')
+        path[length - 1] = '\0';
+}

@@ -1,0 +1,66 @@
+// Asking for a spanned archive's disks by number and opening their volume files.
+#include "engine/spanned_volumes.h"
+#include <windows.h>
+#include "engine/archive_reader.h"
+#include "image/message_table.h"
+#include "startup/fatal_error.h"
+#include "startup/message_box.h"
+#include "startup/program_state.h"
+
+bool Spanned;
+bool SpannedVolumesExe;
+uint16_t CurrentDisk = 1;
+
+namespace {
+
+// The platform documents the root it takes as ending in a backslash.
+uint16_t ReadVolumeLabelDisk(char driveLetter) {
+    const char root[] = {driveLetter, ':', '\\', '\0'};
+    char label[32];
+    if (!GetVolumeInformationA(root, label, sizeof label, nullptr, nullptr, nullptr, nullptr, 0)) return NoDiskLabel;
+    return ParseVolumeLabelDisk(label);
+}
+
+// OwnPath with its extension replaced; a name without one gets it appended.
+void VolumeFilePath(char* path, bool exe) {
+    lstrcpynA(path, OwnPath, OwnPathSize);
+    char* dot = nullptr;
+    for (char* p = path; *p; p++) {
+        if (*p == '.') dot = p;
+        if (*p == '\\' || *p == '/') dot = nullptr;
+    }
+    if (!dot) dot = path + lstrlenA(path);
+    lstrcpyA(dot, exe ? ".EXE" : ".ZIP");
+}
+
+}  // namespace
+
+void RequestDisk(uint16_t n, bool exe) {
+    if (ArchiveFile) {
+        _lclose(ArchiveFile);
+        ArchiveFile = 0;
+    }
+    const char drive[] = {OwnPath[0], ':', '\0'};
+    for (;;) {
+        uint16_t label = ReadVolumeLabelDisk(OwnPath[0]);
+        while (label == NoDiskLabel) {
+            wsprintfA(MessageBuffer, MessageText(MsgBadDiskLabel), n);
+            switch (ShowMessageBox(MessageBuffer, MB_ABORTRETRYIGNORE | MB_ICONQUESTION)) {
+                case IDABORT: AbortRun();
+                case IDIGNORE: label = n; break;
+                default: label = ReadVolumeLabelDisk(OwnPath[0]); break;
+            }
+        }
+        CurrentDisk = label;
+        if (label == n) break;
+        wsprintfA(MessageBuffer, MessageText(MsgInsertDisk), n, drive);
+        if (!AskOkCancel(MessageBuffer)) AbortRun();
+    }
+    char path[OwnPathSize + 4];
+    VolumeFilePath(path, exe);
+    ArchiveFile = _lopen(path, OF_READ | OF_SHARE_DENY_WRITE);
+    if (ArchiveFile == HFILE_ERROR) {
+        ArchiveFile = 0;
+        ReportHeaderCorrupt();
+    }
+}

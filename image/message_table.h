@@ -1,0 +1,48 @@
+// The program's texts by index.
+#pragma once
+
+enum MessageIndex : int {
+    MsgIncomplete = 0,
+    MsgInsertDisk = 1,
+    MsgBadDiskLabel = 4,
+    MsgNoPassword = 5,
+    MsgWrongPassword = 6,
+    MsgNoAuto = 7,
+    MsgSetup = 8,
+    MsgAuto = 9,
+    MsgNeedsWindows95 = 10,
+    MsgAbortQuestion = 11,
+    MsgUnzipAborted = 13,
+    MsgOverwriteQuestion = 16,
+    MsgNoFolder = 17,
+    MsgFilesUnzipped = 21,
+    MsgInstructions = 22,
+    MsgArchiverMissing = 27,
+    MsgCannotCreateFile = 28,
+    MsgUnsupportedMethod = 29,
+    MsgBadCrc = 30,
+    MsgInvalidHeader = 31,
+    MsgCannotCreateFolder = 32,
+    MsgUnzipping = 34,
+    MsgWriteError = 35,
+    MsgReadError = 36,
+    MsgIoError = 37,
+    MsgLongInstructions = 38,
+    MsgImageDamaged = 39,
+    MsgUnsafeName = 40,
+    MsgCreatedBy = 43,
+    MsgInvalidDrive = 45,
+    MsgUnzipToFolder = 48,
+    MsgTemp = 49,
+    MsgNameTooLong = 50,
+    MsgThisFile = 51,
+};
+
+constexpr int MessageCount = 52;
+
+const char* MessageText(int index);
+
+// Texts kept outside the table: needed before it exists, or by the decoder.
+constexpr char HeaderCorruptText[] =
+    "Kelvor Self-Extractor header corrupt.  Possible cause:  bad disk or file transfer error";
+constexpr char NotEnoughMemoryText[] = "not enough memory";

@@ -1,0 +1,25 @@
+// Failure reports: one box, then the unwind to the recovery point in force.
+#include "startup/fatal_error.h"
+#include <windows.h>
+#include "image/message_table.h"
+#include "startup/message_box.h"
+#include "startup/program_state.h"
+#include "startup/recovery_point.h"
+
+void FatalError(const char* text) {
+    ShowMessageBox(text, MB_ICONERROR);
+    Unwind(RunAborted);
+}
+
+void ReportHeaderCorrupt() { FatalError(HeaderCorruptText); }
+
+// Names the program's own file even while a spanned volume of another name is read.
+void ReportReadError(int code) {
+    char suffix[32];
+    wsprintfA(suffix, " <%d>", code);
+    wsprintfA(MessageBuffer, MessageText(MsgReadError), OwnPath);
+    lstrcatA(MessageBuffer, suffix);
+    FatalError(MessageBuffer);
+}
+
+void AbortRun() { Unwind(RunAborted); }

@@ -1,0 +1,11 @@
+// Where an unwind lands: the run's recovery point during a run, the start-up one otherwise.
+#pragma once
+#include <csetjmp>
+
+// The context in force; null before start-up arms its own. Arming is a setjmp in the frame
+// that owns the context (it cannot live in a called function), which then sets this.
+extern std::jmp_buf* RecoveryPoint;
+
+// Unwinds to the recovery point in force with code (1 or 2). With none in force the box
+// has been shown and the program ends, with exit code 0.
+[[noreturn]] void Unwind(int code);

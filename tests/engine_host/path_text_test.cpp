@@ -1,0 +1,55 @@
+// Path strings, entry-name safety and volume labels: the engine's Windows-free rules.
+#include <gtest/gtest.h>
+#include <cstring>
+#include <string>
+#include "engine/entry_name.h"
+#include "engine/path_text.h"
+#include "engine/spanned_volumes.h"
+
+namespace {
+
+TEST(PathText, FileNamePart) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"\\name", "\\name"}, {"a\\", ""}, {"name", "name"}, {"", ""}, {"C:\\out\\f.txt", "f.txt"}, {"a/b", "b"}};
+    for (auto [path, part] : cases) EXPECT_STREQ(FileNamePart(path), part) << path;
+}
+
+TEST(PathText, AppendSeparatorAndStripTrailingBackslash) {
+    const std::pair<const char*, const char*> appended[] = {
+        {"", "\\"}, {"C:\\out", "C:\\out\\"}, {"C:\\out\\", "C:\\out\\"}, {"a/", "a/"}};
+    for (auto [in, out] : appended) {
+        char path[64];
+        std::strcpy(path, in);
+        AppendSeparator(path);
+        EXPECT_STREQ(path, out) << in;
+    }
+    const std::pair<const char*, const char*> stripped[] = {
+        {"C:\\", "C:\\"}, {"\\\\", "\\\\"}, {"C:\\out\\", "C:\\out"}, {"a\\\\", "a\\\\"}, {"x\\", "x\\"}};
+    for (auto [in, out] : stripped) {
+        char path[64];
+        std::strcpy(path, in);
+        StripTrailingBackslash(path);
+        EXPECT_STREQ(path, out) << in;
+    }
+}
+
+TEST(EntryName, UnsafeNames) {
+    const char* const unsafe[] = {"../x",   "a/../../x", "..\\x",   "a\\..",   ".. /x", "a/.../b", "a/. ./b",
+                                  "C:x",    "C:\\x",     "a:b",     "x.txt:stream", "//srv/share/x",
+                                  "\\\\srv\\s\\x", "/\\x", "\\/x", ".."};
+    for (const char* name : unsafe) EXPECT_TRUE(IsUnsafeEntryName(name, std::strlen(name))) << name;
+    const char* const safe[] = {"a.txt", "/a.txt", "\\a\\b.txt", "dir/", "a..b", "..a", "a/./b", ". /x", "a/b../c", "x"};
+    for (const char* name : safe) EXPECT_FALSE(IsUnsafeEntryName(name, std::strlen(name))) << name;
+    // Bytes after a NUL inside the stored name still count.
+    EXPECT_TRUE(IsUnsafeEntryName("a\0/../x", 7));
+}
+
+TEST(VolumeLabel, DiskNumbers) {
+    const std::pair<const char*, uint16_t> cases[] = {
+        {"PKBACK# 001", 1},      {"PKBACK#.12", 12},     {"PKBACK# 002 X", 2}, {"PKBACK#001", NoDiskLabel},
+        {"PKBACK# 65535", 0xFFFF}, {"PKBACK# ", NoDiskLabel}, {"pkback# 001", NoDiskLabel}, {"", NoDiskLabel},
+        {"PKBACK", NoDiskLabel}, {"PKBACK# x7", 7}};
+    for (auto [label, disk] : cases) EXPECT_EQ(ParseVolumeLabelDisk(label), disk) << label;
+}
+
+}  // namespace

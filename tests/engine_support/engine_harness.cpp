@@ -1,0 +1,150 @@
+// Test harness for the engine: program state, temp folders, running an archive file.
+#include "tests/engine_support/engine_harness.h"
+#include <windows.h>
+#include <algorithm>
+#include <cstring>
+#include "codec/crc32.h"
+#include "codec/inflate.h"
+#include "engine/archive_reader.h"
+#include "engine/archive_walker.h"
+#include "engine/encryption_header.h"
+#include "engine/output_sink.h"
+#include "engine/spanned_volumes.h"
+#include "engine/target_path.h"
+#include "engine/zip_signatures.h"
+#include "image/sfx_config.h"
+#include "image/sfx_strings.h"
+#include "startup/program_state.h"
+#include "tests/engine_support/scripted_boxes.h"
+
+namespace {
+
+void RemoveTree(const std::string& path) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = found.cFileName;
+            if (name == "." || name == "..") continue;
+            std::string child = path + "\\" + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(child);
+            else
+                DeleteFileA(child.c_str());
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(path.c_str());
+}
+
+void ListInto(const std::string& root, const std::string& relative, std::vector<std::string>& out) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((root + "\\" + relative + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        std::string name = found.cFileName;
+        if (name == "." || name == "..") continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            out.push_back(relative + name + "/");
+            ListInto(root, relative + name + "\\", out);
+        } else {
+            out.push_back(relative + name);
+        }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
+void WriteFileBytes(const std::string& path, const Bytes& data) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(f, data.data(), static_cast<DWORD>(data.size()), &written, nullptr);
+    CloseHandle(f);
+}
+
+}  // namespace
+
+TempFolder::TempFolder() {
+    static unsigned counter;
+    char base[MAX_PATH];
+    GetTempPathA(MAX_PATH, base);
+    path_ = std::string(base) + "kelvor-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
+    RemoveTree(path_);
+    CreateDirectoryA(path_.c_str(), nullptr);
+}
+
+TempFolder::~TempFolder() { RemoveTree(path_); }
+
+void SetUpProgram() {
+    static bool done;
+    if (done) return;
+    done = true;
+    BuildCrcTable();
+    AssembleSignatures();
+    MessageBuffer = static_cast<char*>(LocalAlloc(LMEM_ZEROINIT, MessageBufferSize));
+    CustomCaption = static_cast<char*>(LocalAlloc(LMEM_ZEROINIT, CustomCaptionSize));
+    InfoText = static_cast<char*>(LocalAlloc(LMEM_ZEROINIT, InfoTextSize));
+    InflateDecoder.Window = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, WindowSize + 8));
+    ArchiveReader.InputBlock = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, IoBlockSize + 20));
+    OutputSink.OutputBlock = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, IoBlockSize + 20));
+    WaitCursor = LoadCursorA(nullptr, IDC_WAIT);
+    ArrowCursor = LoadCursorA(nullptr, IDC_ARROW);
+}
+
+int RunImageFile(const std::string& path, const std::string& target, const RunOptions& options) {
+    SetUpProgram();
+    BoxesSeen.clear();
+    lstrcpynA(OwnPath, path.c_str(), OwnPathSize);
+    lstrcpynA(TargetFolder, target.c_str(), TargetFolderSize);
+    SfxConfig.ArchiveOffset = options.ArchiveOffset;
+    SfxConfig.TotalSize = options.TotalSize;
+    PasswordCopy = options.Password;
+    OverwriteWithoutPrompt = options.OverwriteWithoutPrompt;
+    Spanned = SpannedVolumesExe = false;
+    BytesDone = LastMeterBytes = FilesDone = 0;
+    ArchiveFile = _lopen(path.c_str(), OF_READ | OF_SHARE_DENY_WRITE);
+    if (ArchiveFile == HFILE_ERROR) return -1;
+    int result = ExtractRun();
+    _lclose(ArchiveFile);
+    ArchiveFile = 0;
+    return result;
+}
+
+int RunArchive(const Bytes& file, const std::string& fileName, const std::string& target, const RunOptions& options) {
+    char base[MAX_PATH];
+    GetTempPathA(MAX_PATH, base);
+    const std::string path = std::string(base) + fileName;
+    WriteFileBytes(path, file);
+    int result = RunImageFile(path, target, options);
+    DeleteFileA(path.c_str());
+    return result;
+}
+
+Bytes ReadFileBytes(const std::string& path) {
+    Bytes data;
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return data;
+    data.resize(GetFileSize(f, nullptr));
+    DWORD got = 0;
+    ReadFile(f, data.data(), static_cast<DWORD>(data.size()), &got, nullptr);
+    data.resize(got);
+    CloseHandle(f);
+    return data;
+}
+
+bool FileExists(const std::string& path) {
+    DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool FolderExists(const std::string& path) {
+    DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::vector<std::string> ListTree(const std::string& folder) {
+    std::vector<std::string> out;
+    ListInto(folder, "", out);
+    for (auto& s : out) std::replace(s.begin(), s.end(), '\\', '/');
+    std::sort(out.begin(), out.end());
+    return out;
+}

@@ -1,0 +1,40 @@
+// Runs the engine under Wine on an archive file, the way the program's dialog starts a run.
+#pragma once
+#include <string>
+#include <vector>
+#include "tests/engine_support/zip_writer.h"
+
+// A fresh empty folder for one test, removed with everything in it by the destructor.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    const std::string& Path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "\\" + name; }
+
+private:
+    std::string path_;
+};
+
+// The state start-up makes: buffers, CRC table, signatures. Safe to call again.
+void SetUpProgram();
+
+struct RunOptions {
+    uint32_t ArchiveOffset = 0;        // the archive starts here in the file
+    const char* Password = nullptr;    // as confirmed in the password dialog
+    bool OverwriteWithoutPrompt = false;
+    uint32_t TotalSize = 0;
+};
+
+// Writes file to disk as `fileName` in `folder`, then extracts it into target. Returns the
+// RunResult; BoxesSeen holds the boxes.
+int RunArchive(const Bytes& file, const std::string& fileName, const std::string& target, const RunOptions& options = {});
+
+// Runs a file that is already on disk (an image, whose record is copied into SfxConfig).
+int RunImageFile(const std::string& path, const std::string& target, const RunOptions& options = {});
+
+Bytes ReadFileBytes(const std::string& path);
+bool FileExists(const std::string& path);
+bool FolderExists(const std::string& path);
+// Files below folder, as relative paths with '/', sorted; folders end in '/'.
+std::vector<std::string> ListTree(const std::string& folder);

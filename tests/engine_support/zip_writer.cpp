@@ -1,0 +1,107 @@
+// The test archive writer: local headers, data, descriptors, central directory, end record.
+#include "tests/engine_support/zip_writer.h"
+#include <zlib.h>
+#include "codec/zip_crypt.h"
+
+namespace {
+
+void Put16(Bytes& out, uint32_t v) {
+    out.push_back(static_cast<unsigned char>(v));
+    out.push_back(static_cast<unsigned char>(v >> 8));
+}
+void Put32(Bytes& out, uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+Bytes Deflate(const Bytes& data) {
+    z_stream z{};
+    deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    Bytes out(deflateBound(&z, static_cast<uLong>(data.size())) + 16);
+    z.next_in = const_cast<Bytef*>(data.data());
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// Encrypts as the traditional cipher does: keys advance with each plain byte.
+Bytes Encrypt(const Bytes& plain, const char* password, unsigned char check) {
+    Bytes header(12);
+    for (size_t i = 0; i < 11; i++) header[i] = static_cast<unsigned char>(i * 37 + 5);
+    header[11] = check;
+    Bytes all = header;
+    all.insert(all.end(), plain.begin(), plain.end());
+    InitKeys(password);
+    for (auto& b : all) {
+        unsigned char p = b;
+        b = p ^ DecryptByte();
+        UpdateKeys(p);
+    }
+    return all;
+}
+
+}  // namespace
+
+uint32_t CrcOf(const Bytes& data) { return static_cast<uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size()))); }
+
+Bytes MakeZip(const std::vector<ZipEntry>& entries) {
+    Bytes out, central;
+    for (const ZipEntry& e : entries) {
+        const uint32_t offset = static_cast<uint32_t>(out.size());
+        const uint32_t crc = CrcOf(e.Data) ^ (e.WrongCrc ? 0x10000u : 0);
+        Bytes data = e.Method == 8 ? Deflate(e.Data) : e.Data;
+        uint16_t flags = e.Flags;
+        if (e.Password) {
+            flags |= 1;
+            const unsigned char check = (flags & 8) ? static_cast<unsigned char>(e.DosTime >> 8) : static_cast<unsigned char>(crc >> 24);
+            data = Encrypt(data, e.Password, check);
+        }
+        const uint32_t size = e.UncompressedSize != UINT32_MAX ? e.UncompressedSize : static_cast<uint32_t>(e.Data.size());
+        auto header = [&](Bytes& b) {
+            Put16(b, 20);
+            Put16(b, flags);
+            Put16(b, e.Method);
+            Put16(b, e.DosTime);
+            Put16(b, e.DosDate);
+            Put32(b, crc);
+            Put32(b, static_cast<uint32_t>(data.size()));
+            Put32(b, size);
+            Put16(b, static_cast<uint32_t>(e.Name.size()));
+            Put16(b, 0);
+        };
+        Put32(out, 0x04034b50);
+        header(out);
+        out.insert(out.end(), e.Name.begin(), e.Name.end());
+        out.insert(out.end(), data.begin(), data.end());
+        if (flags & 8) {
+            Put32(out, 0x08074b50);
+            Put32(out, crc);
+            Put32(out, static_cast<uint32_t>(data.size()));
+            Put32(out, size);
+        }
+        Put32(central, 0x02014b50);
+        Put16(central, 20);
+        header(central);
+        Put16(central, 0);  // comment
+        Put16(central, 0);  // disk
+        Put16(central, 0);
+        Put32(central, 0);
+        Put32(central, offset);
+        central.insert(central.end(), e.Name.begin(), e.Name.end());
+    }
+    const uint32_t centralOffset = static_cast<uint32_t>(out.size());
+    out.insert(out.end(), central.begin(), central.end());
+    Put32(out, 0x06054b50);
+    Put16(out, 0);
+    Put16(out, 0);
+    Put16(out, static_cast<uint32_t>(entries.size()));
+    Put16(out, static_cast<uint32_t>(entries.size()));
+    Put32(out, static_cast<uint32_t>(central.size()));
+    Put32(out, centralOffset);
+    Put16(out, 0);
+    return out;
+}

@@ -1,0 +1,24 @@
+// Writes ZIP archives in memory for engine tests, including ones no tool would write.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<unsigned char>;
+
+struct ZipEntry {
+    std::string Name;
+    Bytes Data;                 // uncompressed content
+    uint16_t Method = 8;        // 8 deflates with zlib; any other value stores Data as it is
+    uint16_t Flags = 0;         // bit 3 writes a descriptor after the data
+    uint16_t DosTime = 0x6A48;  // 13:18:16
+    uint16_t DosDate = 0x5A8C;  // 2025-04-12
+    const char* Password = nullptr;  // encrypts with the traditional cipher
+    bool WrongCrc = false;           // stores a CRC that does not match Data
+    uint32_t UncompressedSize = UINT32_MAX;  // overrides the stored size when set
+};
+
+// Local entries in order, then the central directory and the end record.
+Bytes MakeZip(const std::vector<ZipEntry>& entries);
+
+uint32_t CrcOf(const Bytes& data);

@@ -1,0 +1,121 @@
+// Command-line parsing and its help text.
+#include "tools/build_options.h"
+#include <set>
+#include "image/sfx_config.h"
+
+namespace {
+
+// "\n" in prompt and information texts is a line break; "\\" keeps a backslash.
+std::string Unescape(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == 'n' || text[i + 1] == '\\')) {
+            out += text[i + 1] == 'n' ? '\n' : '\\';
+            i++;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+bool SetButtons(const std::string& value, uint32_t& flags) {
+    if (value == "ok") return true;
+    if (value == "yesno") flags |= SfxPromptAsks;
+    else if (value == "okcancel") flags |= SfxPromptAsks | SfxPromptOkCancel;
+    else return false;
+    return true;
+}
+
+bool SetCrc(const std::string& value, CrcCoverage& crc) {
+    if (value == "none") crc = CrcCoverage::None;
+    else if (value == "whole") crc = CrcCoverage::Whole;
+    else if (value == "after-headers") crc = CrcCoverage::AfterHeaders;
+    else return false;
+    return true;
+}
+
+}  // namespace
+
+std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& line) {
+    SfxSettings& settings = line.Settings;
+    std::set<std::string> seen;
+    for (size_t i = 0; i < args.size(); i++) {
+        const std::string& arg = args[i];
+        if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+            if (!line.ArchivePath.empty()) return "one archive only: '" + line.ArchivePath + "' and '" + arg + "'";
+            line.ArchivePath = arg;
+            continue;
+        }
+        if (!seen.insert(arg).second) return arg + " given twice";
+        if (arg == "--help") { line.Help = true; continue; }
+        if (arg == "--auto") { settings.Flags |= SfxAutoMode; continue; }
+        if (arg == "--overwrite") { settings.Flags |= SfxOverwriteWithoutPrompt; continue; }
+        if (arg == "--password-protected") { settings.Flags |= SfxPasswordProtected; continue; }
+        if (arg == "--caption-as-title") { settings.Flags |= SfxCaptionAsTitle; continue; }
+
+        static const std::set<std::string> valued = {"--stub", "--out",     "--folder",         "--prompt",
+                                                      "--info", "--caption", "--prompt-buttons", "--crc"};
+        if (!valued.count(arg)) return "unknown option " + arg + " (see --help)";
+        if (i + 1 == args.size()) return arg + " needs a value";
+        const std::string& value = args[++i];
+        if (arg == "--stub") line.StubPath = value;
+        else if (arg == "--out") line.OutPath = value;
+        else if (arg == "--folder") settings.Folder = value;
+        else if (arg == "--prompt") settings.Prompt = Unescape(value);
+        else if (arg == "--info") settings.Info = Unescape(value);
+        else if (arg == "--caption") {
+            settings.Caption = value;
+            settings.Flags |= SfxCustomCaption;
+        } else if (arg == "--prompt-buttons") {
+            if (!SetButtons(value, settings.Flags)) return "--prompt-buttons takes ok, yesno or okcancel, not '" + value + "'";
+        } else if (!SetCrc(value, settings.Crc)) {
+            return "--crc takes none, whole or after-headers, not '" + value + "'";
+        }
+    }
+    if (line.Help) return "";
+    if (line.StubPath.empty()) return "no stub: give --stub FILE";
+    if (line.OutPath.empty()) return "no output: give --out FILE";
+    if (line.ArchivePath.empty()) return "no archive: give the ZIP file to append";
+    return "";
+}
+
+const char* HelpText() {
+    return "Usage: sfxbuild --stub STUB.exe --out SETUP.exe [options] ARCHIVE.zip\n"
+           "\n"
+           "Makes a Kelvor Self-Extractor image: a copy of the stub with its configuration\n"
+           "record filled, a strings block and the archive appended. The result runs on Windows\n"
+           "and is also a valid ZIP file.\n"
+           "\n"
+           "Options:\n"
+           "  --stub FILE            the stub program to copy (required)\n"
+           "  --out FILE             the image to write (required)\n"
+           "  --folder TEXT          default target folder, at most 260 characters; \".\" is the\n"
+           "                         folder that holds the image; none: the stub proposes one\n"
+           "  --prompt TEXT          message shown before the main dialog, at most 513 characters\n"
+           "  --prompt-buttons ok|yesno|okcancel\n"
+           "                         the prompt's buttons (default ok); with yesno or okcancel,\n"
+           "                         No or Cancel ends the program\n"
+           "  --caption TEXT         caption of the prompt, at most 64 characters\n"
+           "  --caption-as-title     the caption is also the main dialog's title (\"Setup\" without\n"
+           "                         --caption)\n"
+           "  --info TEXT            text that the image shows when run with -info, at most 511\n"
+           "                         characters\n"
+           "  --auto                 unzip without waiting for the user (the image's command line\n"
+           "                         can still say NOAUTO)\n"
+           "  --overwrite            the \"overwrite files without prompting\" box starts checked\n"
+           "  --password-protected   ask for the password before unzipping; set by itself when\n"
+           "                         any entry of the archive is encrypted\n"
+           "  --crc none|whole|after-headers\n"
+           "                         what the start-up CRC check covers: nothing, the whole\n"
+           "                         program part (default), or the program part after the PE\n"
+           "                         headers\n"
+           "  --help                 this text\n"
+           "\n"
+           "In --prompt and --info, \\n is a line break and \\\\ a backslash. All texts are in the\n"
+           "ANSI code page; together they take at most 1,256 bytes.\n"
+           "\n"
+           "The archive must hold only stored or deflated entries, optionally with the\n"
+           "traditional ZIP encryption, names of 1 to 200 bytes that stay inside the target\n"
+           "folder, no ZIP64 records and no disk spanning.\n";
+}

@@ -1,0 +1,28 @@
+// What a build is asked for: the image settings and the command line that carries them.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Where ImageCrc starts: none at all, offset 0, or after the NT headers (with SfxCrcAfterHeaders).
+enum class CrcCoverage { None, Whole, AfterHeaders };
+
+struct SfxSettings {
+    std::string Folder;   // strings block string 1
+    std::string Prompt;   // string 3
+    std::string Caption;  // string 4
+    std::string Info;     // string 5
+    uint32_t Flags = 0;   // SfxFlags; the builder adds the CRC and encryption bits itself
+    CrcCoverage Crc = CrcCoverage::Whole;
+};
+
+struct CommandLine {
+    std::string StubPath, OutPath, ArchivePath;
+    SfxSettings Settings;
+    bool Help = false;
+};
+
+// Fills line from the arguments after the program name; returns "" or the one-line error.
+std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& line);
+
+const char* HelpText();

@@ -1,0 +1,22 @@
+// The stub's PE32 headers as the builder needs them, and the section header it appends.
+#pragma once
+#include <string>
+#include "tools/byte_order.h"
+
+struct PeLayout {
+    uint32_t NtOffset;            // e_lfanew
+    uint32_t SectionTableOffset;  // e_lfanew + 248
+    uint16_t SectionCount;
+    uint32_t EntryPoint;
+    uint32_t SectionAlignment, FileAlignment;
+    uint32_t VirtualEnd;  // end of the last section in memory, before alignment
+};
+
+// Fills layout, or says why a section cannot be appended to this program.
+std::string ParsePeImage(const Bytes& file, PeLayout& layout);
+
+// Writes a header for the section whose raw data runs from rawOffset to the end of image
+// (already padded to FileAlignment), virtualSize bytes of it meaningful, and counts it in the
+// optional header.
+void AppendSection(Bytes& image, const PeLayout& layout, const char (&name)[9], uint32_t rawOffset,
+                   uint32_t virtualSize);

@@ -1,0 +1,138 @@
+// ZIP parsing: end record, central directory and local headers, with every refusal the stub needs.
+#include "tools/zip_archive.h"
+#include <algorithm>
+#include "engine/entry_name.h"
+#include "tools/zip_format.h"
+
+namespace {
+
+const char* const Damaged = " (damaged archive)";
+
+// The end record carries its comment's length: the match whose comment reaches the file's
+// end exactly is the record, not bytes inside a comment that look like one.
+bool FindEndRecord(const Bytes& zip, size_t& at) {
+    if (zip.size() < EndRecordSize) return false;
+    const size_t last = zip.size() - EndRecordSize;
+    const size_t first = last > 0xFFFF ? last - 0xFFFF : 0;
+    for (size_t p = last + 1; p-- > first;) {
+        if (GetU32(&zip[p]) == EndRecordSignature && p + EndRecordSize + GetU16(&zip[p + EndCommentLengthAt]) == zip.size()) {
+            at = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HasZip64Extra(const unsigned char* extra, size_t length) {
+    for (size_t p = 0; p + 4 <= length; p += 4 + GetU16(extra + p + 2))
+        if (GetU16(extra + p) == Zip64ExtraId) return true;
+    return false;
+}
+
+std::string Quoted(const std::string& name) { return "entry \"" + name + "\": "; }
+
+// What in a central header alone keeps the stub from extracting the entry.
+std::string CheckCentralHeader(const unsigned char* header, const std::string& name) {
+    const uint16_t flags = GetU16(header + CentralFlagsAt);
+    const uint16_t method = GetU16(header + CentralMethodAt);
+    const uint16_t nameLength = GetU16(header + CentralNameLengthAt);
+    if (nameLength > MaxEntryNameLength)
+        return Quoted(name) + "name is " + std::to_string(nameLength) + " bytes long; the stub takes at most " +
+               std::to_string(MaxEntryNameLength);
+    if (IsUnsafeEntryName(name.data(), name.size()))
+        return Quoted(name) + "unsafe name: it would be written outside the target folder";
+    if (GetU16(header + CentralDiskAt) != 0) return Quoted(name) + "lies on another disk of a multi-disk archive";
+    if (GetU32(header + CentralCompressedAt) == 0xFFFFFFFF || GetU32(header + CentralUncompressedAt) == 0xFFFFFFFF ||
+        GetU32(header + CentralLocalOffsetAt) == 0xFFFFFFFF ||
+        HasZip64Extra(header + CentralHeaderSize + nameLength, GetU16(header + CentralExtraLengthAt)))
+        return Quoted(name) + "ZIP64 sizes or offset, which the stub cannot read";
+    if (flags & (FlagStrongEncryption | FlagMaskedHeaders))
+        return Quoted(name) + "strong encryption; only the traditional ZIP encryption is supported";
+    if (method != MethodStored && method != MethodDeflated)
+        return Quoted(name) + "compression method " + std::to_string(method) +
+               "; only stored (0) and deflated (8) are supported";
+    return "";
+}
+
+// The local header must say what the central one says: the stub reads only the local one.
+std::string ReadLocalHeader(const Bytes& zip, uint64_t centralOffset, const unsigned char* central, ZipEntry& entry) {
+    const std::string at = Quoted(entry.Name);
+    const uint64_t offset = GetU32(central + CentralLocalOffsetAt);
+    if (offset + LocalHeaderSize > centralOffset || GetU32(&zip[offset]) != LocalHeaderSignature)
+        return at + "no local header at offset " + std::to_string(offset) + Damaged;
+    const unsigned char* local = &zip[offset];
+    const size_t nameLength = GetU16(local + LocalNameLengthAt);
+    const size_t extraLength = GetU16(local + LocalExtraLengthAt);
+    const uint64_t dataOffset = offset + LocalHeaderSize + nameLength + extraLength;
+    if (dataOffset + entry.CompressedSize > centralOffset)
+        return at + "data runs into the central directory" + Damaged;
+    if (std::string(reinterpret_cast<const char*>(local) + LocalHeaderSize, nameLength) != entry.Name)
+        return at + "the local header holds another name" + Damaged;
+    entry.LocalFlags = GetU16(local + LocalFlagsAt);
+    if (GetU16(local + LocalMethodAt) != GetU16(central + CentralMethodAt) ||
+        ((entry.LocalFlags ^ GetU16(central + CentralFlagsAt)) & FlagEncrypted))
+        return at + "local and central headers disagree on method or encryption" + Damaged;
+    if (HasZip64Extra(local + LocalHeaderSize + nameLength, extraLength))
+        return at + "ZIP64 sizes or offset, which the stub cannot read";
+    // With bit 3 a writer may leave any of these 0 and put them in the descriptor instead.
+    const uint32_t pairs[3][2] = {{GetU32(local + LocalCrcAt), entry.Crc},
+                                  {GetU32(local + LocalCompressedAt), entry.CompressedSize},
+                                  {GetU32(local + LocalUncompressedAt), entry.UncompressedSize}};
+    for (const auto& pair : pairs) {
+        const bool left = (entry.LocalFlags & FlagDescriptor) && pair[0] == 0;
+        if (pair[0] != pair[1] && !left) return at + "local and central headers disagree on CRC or sizes" + Damaged;
+    }
+    entry.DataOffset = static_cast<size_t>(dataOffset);
+    entry.LocalHeader.assign(local, &zip[entry.DataOffset]);
+    return "";
+}
+
+}  // namespace
+
+std::string ParseZipArchive(const Bytes& zip, ZipArchive& archive) {
+    size_t end = 0;
+    if (!FindEndRecord(zip, end)) return "no end of central directory record: not a ZIP archive, or cut short";
+    const unsigned char* record = &zip[end];
+    if (end >= Zip64LocatorSize && GetU32(&zip[end - Zip64LocatorSize]) == Zip64LocatorSignature)
+        return "ZIP64 archive, which the stub cannot read";
+    const uint16_t entries = GetU16(record + EndEntriesAt);
+    const uint32_t centralSize = GetU32(record + EndCentralSizeAt);
+    const uint32_t centralOffset = GetU32(record + EndCentralOffsetAt);
+    if (entries == 0xFFFF || GetU16(record + EndDiskEntriesAt) == 0xFFFF || centralSize == 0xFFFFFFFF ||
+        centralOffset == 0xFFFFFFFF)
+        return "ZIP64 archive, which the stub cannot read";
+    if (GetU16(record + EndDiskAt) != 0 || GetU16(record + EndCentralDiskAt) != 0 ||
+        GetU16(record + EndDiskEntriesAt) != entries)
+        return "multi-disk archive, which the builder cannot append";
+    if (static_cast<uint64_t>(centralOffset) + centralSize != end)
+        return std::string("the central directory does not end where the end record begins") + Damaged;
+
+    archive.Entries.clear();
+    archive.Comment.assign(zip.begin() + static_cast<long>(end + EndRecordSize), zip.end());
+    size_t p = centralOffset;
+    for (unsigned index = 1; index <= entries; index++) {
+        const std::string number = "central directory entry " + std::to_string(index) + ": ";
+        if (p + CentralHeaderSize > end || GetU32(&zip[p]) != CentralHeaderSignature)
+            return number + "no central header where one should be" + Damaged;
+        const unsigned char* central = &zip[p];
+        const size_t nameLength = GetU16(central + CentralNameLengthAt);
+        const uint64_t length = CentralHeaderSize + nameLength + GetU16(central + CentralExtraLengthAt) +
+                              GetU16(central + CentralCommentLengthAt);
+        if (p + length > end) return number + "runs past the central directory" + Damaged;
+        if (nameLength == 0) return number + "empty name";
+
+        ZipEntry entry{};
+        entry.Name.assign(reinterpret_cast<const char*>(central) + CentralHeaderSize, nameLength);
+        entry.Crc = GetU32(central + CentralCrcAt);
+        entry.CompressedSize = GetU32(central + CentralCompressedAt);
+        entry.UncompressedSize = GetU32(central + CentralUncompressedAt);
+        std::string problem = CheckCentralHeader(central, entry.Name);
+        if (problem.empty()) problem = ReadLocalHeader(zip, centralOffset, central, entry);
+        if (!problem.empty()) return problem;
+        entry.CentralHeader.assign(central, central + static_cast<size_t>(length));
+        archive.Entries.push_back(std::move(entry));
+        p += static_cast<size_t>(length);
+    }
+    if (p != end) return "the central directory holds more than the " + std::to_string(entries) + " entries the end record counts" + Damaged;
+    return "";
+}

@@ -1,0 +1,22 @@
+// A ZIP archive read through its central directory and checked against what the stub can extract.
+#pragma once
+#include <string>
+#include <vector>
+#include "tools/byte_order.h"
+
+struct ZipEntry {
+    std::string Name;
+    uint16_t LocalFlags;  // the stub reads these: bit 3 means a descriptor follows the data
+    uint32_t Crc, CompressedSize, UncompressedSize;  // from the central directory
+    Bytes LocalHeader;    // signature to the end of the extra field, as found
+    Bytes CentralHeader;  // signature to the end of the comment, as found
+    size_t DataOffset;    // of the entry's data in the source archive
+};
+
+struct ZipArchive {
+    std::vector<ZipEntry> Entries;  // in central directory order
+    Bytes Comment;
+};
+
+// Fills archive, or returns why the stub could not extract it, naming the entry at fault.
+std::string ParseZipArchive(const Bytes& zip, ZipArchive& archive);
