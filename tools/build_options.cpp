@@ -68,7 +68,8 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
             settings.Caption = value;
             settings.Flags |= SfxCustomCaption;
         } else if (arg == "--prompt-buttons") {
-            if (!SetButtons(value, settings.Flags)) return "--prompt-buttons takes ok, yesno or okcancel, not '" + value + "'";
+            if (!SetButtons(value, settings.Flags))
+                return "--prompt-buttons takes ok, yesno or okcancel, not '" + value + "'";
         } else if (!SetCrc(value, settings.Crc)) {
             return "--crc takes none, whole or after-headers, not '" + value + "'";
         }

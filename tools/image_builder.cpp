@@ -5,6 +5,7 @@
 #include "tools/pe_image.h"
 #include "tools/strings_block.h"
 #include "tools/zip_archive.h"
+#include "tools/zip_format.h"
 #include "tools/zip_rewrite.h"
 
 namespace {
@@ -41,7 +42,7 @@ BuildError BuildImage(const Bytes& stub, const Bytes& zip, const SfxSettings& se
     for (const ZipEntry& entry : archive.Entries) {
         totalSize += entry.UncompressedSize;
         summary.CompressedSize += entry.CompressedSize;
-        if (entry.LocalFlags & 1) summary.EncryptedEntries++;
+        if (entry.LocalFlags & FlagEncrypted) summary.EncryptedEntries++;
     }
     if (totalSize > 0xFFFFFFFF) return Fail(ErrorSource::Archive, "the entries hold 4 GiB or more uncompressed");
 

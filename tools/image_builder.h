@@ -17,7 +17,7 @@ struct ImageSummary {
     size_t Entries;
     size_t EncryptedEntries;
     unsigned SizesFilled;       // local headers given the sizes of their data descriptors
-    uint32_t CompressedSize;    // of all entries' data
+    uint64_t CompressedSize;    // of all entries' data
     uint32_t CrcStart;          // first byte ImageCrc covers (with Record.ImageCrc not 0)
 };
 

@@ -40,7 +40,8 @@ std::string ParsePeImage(const Bytes& file, PeLayout& layout) {
     if (!IsPowerOfTwo(layout.SectionAlignment) || !IsPowerOfTwo(layout.FileAlignment))
         return "section or file alignment is not a power of two";
     layout.SectionTableOffset = layout.NtOffset + NtHeadersSize;
-    const uint64_t tableEnd = layout.SectionTableOffset + static_cast<uint64_t>(layout.SectionCount) * SectionHeaderSize;
+    const uint64_t tableEnd =
+        layout.SectionTableOffset + static_cast<uint64_t>(layout.SectionCount) * SectionHeaderSize;
     if (layout.SectionCount == 0 || tableEnd + SectionHeaderSize > file.size())
         return "the section table does not fit in the file";
 
@@ -84,8 +85,8 @@ void AppendSection(Bytes& image, const PeLayout& layout, const char (&name)[9], 
     PutU32(section + CharacteristicsAt, InitializedReadableData);
 
     PutU16(nt + SectionCountAt, static_cast<uint16_t>(layout.SectionCount + 1));
-    PutU32(nt + SizeOfImageAt,
-           static_cast<uint32_t>(AlignUp(static_cast<uint64_t>(virtualAddress) + virtualSize, layout.SectionAlignment)));
+    const uint64_t virtualEnd = static_cast<uint64_t>(virtualAddress) + virtualSize;
+    PutU32(nt + SizeOfImageAt, static_cast<uint32_t>(AlignUp(virtualEnd, layout.SectionAlignment)));
     PutU32(nt + InitializedDataAt, GetU32(nt + InitializedDataAt) + rawSize);
     // A file checksum would have to cover ImageCrc, which covers the checksum: 0 claims none.
     PutU32(nt + CheckSumAt, 0);

@@ -31,7 +31,7 @@ std::string MakeStringsBlock(const SfxSettings& settings, Bytes& block) {
         block.push_back(0);
     }
     if (block.size() > MaxBlockSize)
-        return "the texts take " + std::to_string(block.size()) + " bytes with their terminators; the stub reads at most " +
-               std::to_string(MaxBlockSize);
+        return "the texts take " + std::to_string(block.size()) +
+               " bytes with their terminators; the stub reads at most " + std::to_string(MaxBlockSize);
     return "";
 }

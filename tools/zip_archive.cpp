@@ -15,7 +15,8 @@ bool FindEndRecord(const Bytes& zip, size_t& at) {
     const size_t last = zip.size() - EndRecordSize;
     const size_t first = last > 0xFFFF ? last - 0xFFFF : 0;
     for (size_t p = last + 1; p-- > first;) {
-        if (GetU32(&zip[p]) == EndRecordSignature && p + EndRecordSize + GetU16(&zip[p + EndCommentLengthAt]) == zip.size()) {
+        if (GetU32(&zip[p]) == EndRecordSignature &&
+            p + EndRecordSize + GetU16(&zip[p + EndCommentLengthAt]) == zip.size()) {
             at = p;
             return true;
         }
@@ -133,6 +134,8 @@ std::string ParseZipArchive(const Bytes& zip, ZipArchive& archive) {
         archive.Entries.push_back(std::move(entry));
         p += static_cast<size_t>(length);
     }
-    if (p != end) return "the central directory holds more than the " + std::to_string(entries) + " entries the end record counts" + Damaged;
+    if (p != end)
+        return "the central directory holds more than the " + std::to_string(entries) +
+               " entries the end record counts" + Damaged;
     return "";
 }

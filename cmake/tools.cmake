@@ -1,0 +1,58 @@
+# The builder: its core library and sfxbuild for both trees, its tests on the host, the test stub
+# and one check under Wine that a built image still loads and runs.
+file(GLOB TOOLS_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/*.cpp)
+set(SFXBUILD_MAIN ${PROJECT_SOURCE_DIR}/tools/sfxbuild_main.cpp)
+list(REMOVE_ITEM TOOLS_SOURCES ${SFXBUILD_MAIN})
+# The builder shares the stub's CRC-32 and its entry-name test, so both agree on every byte.
+set(TOOLS_CORE_SOURCES ${TOOLS_SOURCES} ${PROJECT_SOURCE_DIR}/codec/crc32.cpp
+    ${PROJECT_SOURCE_DIR}/engine/entry_name.cpp)
+
+add_library(sfxbuild_core STATIC ${TOOLS_CORE_SOURCES})
+target_include_directories(sfxbuild_core PUBLIC ${PROJECT_SOURCE_DIR})
+target_compile_options(sfxbuild_core PRIVATE -O2 -Wall -Wextra)
+
+add_executable(sfxbuild ${SFXBUILD_MAIN})
+target_compile_options(sfxbuild PRIVATE -O2 -Wall -Wextra)
+target_link_libraries(sfxbuild PRIVATE sfxbuild_core)
+
+set(TEST_STUB_WIN32 ${PROJECT_SOURCE_DIR}/build/win32/test_stub.exe)
+
+if(WIN32)
+  target_link_options(sfxbuild PRIVATE ${STATIC_RUNTIME})
+
+  # Small and stripped like a real stub: no symbol table after the last section.
+  add_executable(test_stub WIN32 ${PROJECT_SOURCE_DIR}/tests/stub/test_stub.cpp
+                 ${PROJECT_SOURCE_DIR}/image/sfx_config.cpp)
+  target_include_directories(test_stub PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(test_stub PRIVATE -Os)
+  target_link_options(test_stub PRIVATE -static -s)
+
+  # Wine resolves Unix paths through drive Z:.
+  set(built_image Z:${CMAKE_BINARY_DIR}/tools-image.exe)
+  add_test(NAME sfxbuild_win32_builds_image
+           COMMAND sfxbuild --stub Z:${TEST_STUB_WIN32} --out ${built_image} --crc after-headers --auto
+                   Z:${PROJECT_SOURCE_DIR}/tests/fixtures/archives/info-zip-encrypted.zip)
+  set_tests_properties(sfxbuild_win32_builds_image PROPERTIES FIXTURES_SETUP built_image TIMEOUT 60)
+  add_test(NAME built_image_runs COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} ${built_image})
+  set_tests_properties(built_image_runs PROPERTIES FIXTURES_REQUIRED built_image TIMEOUT 60)
+  # The same stub with its record unfilled exits 1: the check above is not vacuous.
+  add_test(NAME test_stub_alone_exits_1 COMMAND test_stub)
+  set_tests_properties(test_stub_alone_exits_1 PROPERTIES WILL_FAIL TRUE TIMEOUT 60)
+else()
+  add_library(sfxbuild_core_asan STATIC ${TOOLS_CORE_SOURCES})
+  target_include_directories(sfxbuild_core_asan PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(sfxbuild_core_asan PUBLIC ${SANITIZE} -g -O1)
+  target_link_options(sfxbuild_core_asan PUBLIC ${SANITIZE})
+
+  file(GLOB TOOLS_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/tools/*.cpp)
+  if(TOOLS_TEST_SOURCES)
+    add_executable(tools_tests ${TOOLS_TEST_SOURCES})
+    target_compile_definitions(tools_tests PRIVATE
+      KELVOR_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
+      KELVOR_TEST_STUB="${TEST_STUB_WIN32}"
+      KELVOR_SFXBUILD="$<TARGET_FILE:sfxbuild>")
+    target_link_libraries(tools_tests PRIVATE sfxbuild_core_asan GTest::gtest_main ZLIB::ZLIB)
+    add_dependencies(tools_tests sfxbuild)
+    add_gtest_program(tools_tests)
+  endif()
+endif()

@@ -1,0 +1,149 @@
+// Archives the stub could not extract are refused with a message naming the entry at fault.
+#include <gtest/gtest.h>
+#include <functional>
+#include "tests/tools/tools_test_support.h"
+#include "tests/tools/zip_maker.h"
+#include "tools/image_builder.h"
+
+namespace {
+
+struct ArchiveCase {
+    std::string What;
+    Bytes Zip;
+    std::string Expected;  // part of the error text; empty: the archive is accepted
+};
+
+// Two entries, so that refusals must name the second rather than stop at the first.
+MadeZip Pair(MadeEntry second) { return MakeZip({MadeEntry{"first.txt"}, std::move(second)}); }
+
+Bytes Damaged(MadeEntry second, const std::function<void(MadeZip&)>& damage) {
+    MadeZip zip = Pair(std::move(second));
+    damage(zip);
+    return zip.Data;
+}
+
+Bytes WithLocator() {
+    MadeZip zip = Pair(MadeEntry{"second.txt"});
+    Bytes locator;
+    AppendU32(locator, 0x07064b50);
+    locator.resize(20, 0);
+    zip.Data.insert(zip.Data.begin() + static_cast<long>(zip.End), locator.begin(), locator.end());
+    return zip.Data;
+}
+
+std::vector<ArchiveCase> RefusedArchives() {
+    const std::string longName(201, 'n');
+    std::vector<ArchiveCase> cases = {
+        {"method 12", Pair({"packed.bin", "data", 12}).Data, "entry \"packed.bin\": compression method 12"},
+        {"201-byte name", Pair({longName}).Data, "entry \"" + longName + "\": name is 201 bytes long"},
+        {"empty name", Pair({""}).Data, "central directory entry 2: empty name"},
+        {"strong encryption", Pair({"locked.bin", "data", 0, 0x41}).Data, "entry \"locked.bin\": strong encryption"},
+        {"ZIP64 sizes", Damaged({"big.bin"}, [](MadeZip& z) { PutU32(&z.Data[z.Central[1] + 20], 0xFFFFFFFF); }),
+         "entry \"big.bin\": ZIP64"},
+        {"ZIP64 local offset", Damaged({"big.bin"}, [](MadeZip& z) { PutU32(&z.Data[z.Central[1] + 42], 0xFFFFFFFF); }),
+         "entry \"big.bin\": ZIP64"},
+        {"ZIP64 extra, local", Pair({"big.bin", "data", 0, 0, ExtraField(1, 16), {}}).Data, "entry \"big.bin\": ZIP64"},
+        {"ZIP64 extra, central", Pair({"big.bin", "data", 0, 0, {}, ExtraField(1, 8)}).Data,
+         "entry \"big.bin\": ZIP64"},
+        {"ZIP64 entry count", Damaged({"second.txt"}, [](MadeZip& z) { PutU16(&z.Data[z.End + 10], 0xFFFF); }),
+         "ZIP64 archive"},
+        {"ZIP64 locator", WithLocator(), "ZIP64 archive"},
+        {"end record on disk 1", Damaged({"second.txt"}, [](MadeZip& z) { PutU16(&z.Data[z.End + 4], 1); }),
+         "multi-disk archive"},
+        {"directory on disk 1", Damaged({"second.txt"}, [](MadeZip& z) { PutU16(&z.Data[z.End + 6], 1); }),
+         "multi-disk archive"},
+        {"entry on disk 2", Damaged({"second.txt"}, [](MadeZip& z) { PutU16(&z.Data[z.Central[1] + 34], 1); }),
+         "entry \"second.txt\": lies on another disk"},
+        {"cut short", Damaged({"second.txt"}, [](MadeZip& z) { z.Data.resize(z.Data.size() - 5); }),
+         "no end of central directory record"},
+        {"not an archive", Bytes{'h', 'e', 'l', 'l', 'o'}, "no end of central directory record"},
+        {"local signature", Damaged({"second.txt"}, [](MadeZip& z) { z.Data[z.Local[1] + 2] = 'X'; }),
+         "entry \"second.txt\": no local header at offset"},
+        {"local offset outside",
+         Damaged({"second.txt"}, [](MadeZip& z) { PutU32(&z.Data[z.Central[1] + 42], 0x7FFFFFF0); }),
+         "entry \"second.txt\": no local header at offset 2147483632"},
+        {"local name", Damaged({"second.txt"}, [](MadeZip& z) { z.Data[z.Local[1] + 30] = 'S'; }),
+         "entry \"second.txt\": the local header holds another name"},
+        {"local method", Damaged({"second.txt"}, [](MadeZip& z) { PutU16(&z.Data[z.Local[1] + 8], 8); }),
+         "entry \"second.txt\": local and central headers disagree on method or encryption"},
+        {"local encryption", Damaged({"second.txt"}, [](MadeZip& z) { PutU16(&z.Data[z.Local[1] + 6], 1); }),
+         "entry \"second.txt\": local and central headers disagree on method or encryption"},
+        {"local CRC", Damaged({"second.txt"}, [](MadeZip& z) { z.Data[z.Local[1] + 14] ^= 1; }),
+         "entry \"second.txt\": local and central headers disagree on CRC or sizes"},
+        {"local size beside a descriptor",
+         Damaged({"second.txt", "data", 0, 8}, [](MadeZip& z) { PutU32(&z.Data[z.Local[1] + 18], 3); }),
+         "entry \"second.txt\": local and central headers disagree on CRC or sizes"},
+        {"data past the directory",
+         Damaged({"second.txt"},
+                 [](MadeZip& z) {
+                     PutU32(&z.Data[z.Local[1] + 18], 1000);
+                     PutU32(&z.Data[z.Central[1] + 20], 1000);
+                 }),
+         "entry \"second.txt\": data runs into the central directory"},
+        {"directory offset",
+         Damaged({"second.txt"}, [](MadeZip& z) { PutU32(&z.Data[z.End + 16], GetU32(&z.Data[z.End + 16]) - 1); }),
+         "the central directory does not end where the end record begins"},
+        {"entry count",
+         Damaged({"second.txt"},
+                 [](MadeZip& z) {
+                     PutU16(&z.Data[z.End + 8], 1);
+                     PutU16(&z.Data[z.End + 10], 1);
+                 }),
+         "holds more than the 1 entries"},
+        {"central signature", Damaged({"second.txt"}, [](MadeZip& z) { z.Data[z.Central[1] + 3] = 9; }),
+         "central directory entry 2: no central header"},
+        {"central entry too long",
+         Damaged({"second.txt"}, [](MadeZip& z) { PutU16(&z.Data[z.Central[1] + 30], 200); }),
+         "central directory entry 2: runs past the central directory"},
+    };
+    for (const char* name : {"../x", "a/../../x", "C:x", "\\\\srv\\s\\x", "a:b", "..\\x", ".. /x", "/../x", "a/.../b",
+                             "//x"})
+        cases.push_back(
+            {std::string("unsafe ") + name, Pair({name}).Data, std::string("entry \"") + name + "\": unsafe name"});
+    return cases;
+}
+
+std::vector<ArchiveCase> AcceptedArchives() {
+    return {
+        {"200-byte name", Pair({std::string(200, 'n')}).Data, ""},
+        {"sizes only in the descriptor", Pair({"second.txt", "data", 0, 8}).Data, ""},
+        {"uncompressed size in the local header beside a descriptor",
+         Damaged({"second.txt", "data", 0, 8}, [](MadeZip& z) { PutU32(&z.Data[z.Local[1] + 22], 4); }), ""},
+        {"folders and backslashes",
+         MakeZip({{"a/b/", ""}, {"a\\b\\c.txt"}, {"/rooted-once.txt"}, {"x..y/.z"}}).Data, ""},
+        {"no entries", MakeZip({}).Data, ""},
+    };
+}
+
+class ArchiveRefusal : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE((stub_ = LoadTestStub()).empty()); }
+
+    BuildError Build(const Bytes& zip) {
+        Bytes image;
+        ImageSummary summary{};
+        return BuildImage(stub_, zip, SfxSettings{}, image, summary);
+    }
+
+    Bytes stub_;
+};
+
+TEST_F(ArchiveRefusal, RefusesWhatTheStubCannotExtractAndSaysWhere) {
+    for (const ArchiveCase& c : RefusedArchives()) {
+        SCOPED_TRACE(c.What);
+        const BuildError error = Build(c.Zip);
+        EXPECT_EQ(error.Source, ErrorSource::Archive);
+        EXPECT_NE(error.Text.find(c.Expected), std::string::npos) << error.Text;
+        EXPECT_EQ(error.Text.find('\n'), std::string::npos) << "one line";
+    }
+}
+
+TEST_F(ArchiveRefusal, AcceptsTheLimitsAndTheUsualVariants) {
+    for (const ArchiveCase& c : AcceptedArchives()) {
+        SCOPED_TRACE(c.What);
+        const BuildError error = Build(c.Zip);
+        EXPECT_EQ(error.Source, ErrorSource::None) << error.Text;
+    }
+}
+
+}  // namespace

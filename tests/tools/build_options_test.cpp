@@ -1,0 +1,140 @@
+// Command lines become the right flags and strings, and every limit of the stub is enforced.
+#include <gtest/gtest.h>
+#include "image/sfx_config.h"
+#include "tools/build_options.h"
+#include "tools/strings_block.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+const std::vector<std::string> Required = {"--stub", "s.exe", "--out", "o.exe", "a.zip"};
+
+std::string Parse(std::vector<std::string> args, CommandLine& line) {
+    args.insert(args.end(), Required.begin(), Required.end());
+    return ParseCommandLine(args, line);
+}
+
+std::string Block(const SfxSettings& settings) {
+    Bytes block;
+    const std::string error = MakeStringsBlock(settings, block);
+    EXPECT_EQ(error, "");
+    return std::string(block.begin(), block.end());
+}
+
+struct OptionCase {
+    std::vector<std::string> Args;
+    uint32_t Flags;
+    CrcCoverage Crc;
+    std::string Block;  // the strings block: folder, unused, prompt, caption, info
+};
+
+const OptionCase OptionCases[] = {
+    {{}, 0, CrcCoverage::Whole, std::string(5, '\0')},
+    {{"--folder", "."}, 0, CrcCoverage::Whole, ".\0\0\0\0\0"s},
+    {{"--folder", "C:\\new\\tab"}, 0, CrcCoverage::Whole, "C:\\new\\tab\0\0\0\0\0"s},
+    {{"--prompt", "Install?\\nIt takes a minute.\\\\n"}, 0, CrcCoverage::Whole,
+     "\0\0Install?\nIt takes a minute.\\n\0\0\0"s},
+    {{"--prompt", "Go on?", "--prompt-buttons", "ok"}, 0, CrcCoverage::Whole, "\0\0Go on?\0\0\0"s},
+    {{"--prompt", "Go on?", "--prompt-buttons", "yesno"}, SfxPromptAsks, CrcCoverage::Whole,
+     "\0\0Go on?\0\0\0"s},
+    {{"--prompt", "Go on?", "--prompt-buttons", "okcancel"}, SfxPromptAsks | SfxPromptOkCancel, CrcCoverage::Whole,
+     "\0\0Go on?\0\0\0"s},
+    {{"--caption", "Tools 2.1"}, SfxCustomCaption, CrcCoverage::Whole, "\0\0\0Tools 2.1\0\0"s},
+    {{"--caption", ""}, SfxCustomCaption, CrcCoverage::Whole, std::string(5, '\0')},
+    {{"--caption-as-title"}, SfxCaptionAsTitle, CrcCoverage::Whole, std::string(5, '\0')},
+    {{"--info", "Made by\\nKelvor"}, 0, CrcCoverage::Whole, "\0\0\0\0Made by\nKelvor\0"s},
+    {{"--auto"}, SfxAutoMode, CrcCoverage::Whole, std::string(5, '\0')},
+    {{"--overwrite"}, SfxOverwriteWithoutPrompt, CrcCoverage::Whole, std::string(5, '\0')},
+    {{"--password-protected"}, SfxPasswordProtected, CrcCoverage::Whole, std::string(5, '\0')},
+    {{"--crc", "none"}, 0, CrcCoverage::None, std::string(5, '\0')},
+    {{"--crc", "after-headers"}, 0, CrcCoverage::AfterHeaders, std::string(5, '\0')},
+    {{"--auto", "--overwrite", "--caption", "C", "--caption-as-title", "--folder", "f", "--info", "i", "--prompt", "p"},
+     SfxAutoMode | SfxOverwriteWithoutPrompt | SfxCustomCaption | SfxCaptionAsTitle, CrcCoverage::Whole,
+     "f\0\0p\0C\0i\0"s},
+};
+
+TEST(BuildOptions, MapToFlagsAndStrings) {
+    for (const OptionCase& c : OptionCases) {
+        SCOPED_TRACE(testing::PrintToString(c.Args));
+        CommandLine line;
+        ASSERT_EQ(Parse(c.Args, line), "");
+        EXPECT_EQ(line.Settings.Flags, c.Flags);
+        EXPECT_EQ(line.Settings.Crc, c.Crc);
+        EXPECT_EQ(Block(line.Settings), c.Block);
+        EXPECT_EQ(line.StubPath, "s.exe");
+        EXPECT_EQ(line.OutPath, "o.exe");
+        EXPECT_EQ(line.ArchivePath, "a.zip");
+    }
+}
+
+TEST(BuildOptions, RefusesBadCommandLines) {
+    const struct {
+        std::vector<std::string> Args;
+        const char* Expected;
+    } cases[] = {
+        {{"--stub", "s.exe", "--out", "o.exe"}, "no archive"},
+        {{"--out", "o.exe", "a.zip"}, "no stub"},
+        {{"--stub", "s.exe", "a.zip"}, "no output"},
+        {{"--stub", "s.exe", "--out", "o.exe", "a.zip", "b.zip"}, "one archive only"},
+        {{"--stub", "s.exe", "--out", "o.exe", "a.zip", "--colour"}, "unknown option --colour"},
+        {{"--stub", "s.exe", "--out", "o.exe", "a.zip", "--folder"}, "--folder needs a value"},
+        {{"--stub", "s.exe", "--out", "o.exe", "a.zip", "--auto", "--auto"}, "--auto given twice"},
+        {{"--stub", "s.exe", "--out", "o.exe", "a.zip", "--crc", "half"}, "--crc takes none, whole or after-headers"},
+        {{"--stub", "s.exe", "--out", "o.exe", "a.zip", "--prompt-buttons", "yes"}, "--prompt-buttons takes ok"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.Args));
+        CommandLine line;
+        EXPECT_NE(ParseCommandLine(c.Args, line).find(c.Expected), std::string::npos);
+    }
+}
+
+TEST(BuildOptions, HelpNeedsNothingElseAndNamesEveryOption) {
+    CommandLine line;
+    ASSERT_EQ(ParseCommandLine({"--help"}, line), "");
+    EXPECT_TRUE(line.Help);
+    const std::string help = HelpText();
+    for (const char* option : {"--stub", "--out", "--folder", "--prompt ", "--prompt-buttons ok|yesno|okcancel",
+                               "--caption ", "--caption-as-title", "--info", "--auto", "--overwrite",
+                               "--password-protected", "--crc none|whole|after-headers", "\\n", "encrypted"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+TEST(StringsBlock, HoldsTheStubsLimitsAndNoMore) {
+    const struct {
+        std::string SfxSettings::*Text;
+        size_t Limit;
+        const char* Option;
+    } slots[] = {{&SfxSettings::Folder, 260, "--folder"},
+                 {&SfxSettings::Prompt, 513, "--prompt"},
+                 {&SfxSettings::Caption, 64, "--caption"},
+                 {&SfxSettings::Info, 511, "--info"}};
+    for (const auto& slot : slots) {
+        SCOPED_TRACE(slot.Option);
+        SfxSettings settings;
+        Bytes block;
+        settings.*slot.Text = std::string(slot.Limit, 'x');
+        EXPECT_EQ(MakeStringsBlock(settings, block), "");
+        EXPECT_EQ(block.size(), slot.Limit + 5);
+        settings.*slot.Text += 'x';
+        const std::string error = MakeStringsBlock(settings, block);
+        const std::string expected = std::string(slot.Option) + " text is " + std::to_string(slot.Limit + 1);
+        EXPECT_NE(error.find(expected), std::string::npos) << error;
+    }
+}
+
+TEST(StringsBlock, RefusesTextsThatTogetherPassTheBlockSize) {
+    SfxSettings settings;
+    Bytes block;
+    settings.Folder = std::string(260, 'f');
+    settings.Prompt = std::string(513, 'p');
+    settings.Caption = std::string(64, 'c');
+    settings.Info = std::string(414, 'i');  // 1,251 characters and five terminators: exactly 1,256
+    EXPECT_EQ(MakeStringsBlock(settings, block), "");
+    EXPECT_EQ(block.size(), 1256u);
+    settings.Info += 'i';
+    EXPECT_NE(MakeStringsBlock(settings, block).find("1257 bytes"), std::string::npos);
+}
+
+}  // namespace

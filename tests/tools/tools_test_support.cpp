@@ -1,0 +1,81 @@
+// Test helpers: file and process plumbing, and an independent look at the record and CRC.
+#include "tests/tools/tools_test_support.h"
+#include <gtest/gtest.h>
+#include <zlib.h>
+#include <sys/wait.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+Bytes ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const Bytes& data) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+}
+
+Bytes LoadTestStub() {
+    Bytes stub = ReadBytes(KELVOR_TEST_STUB);
+    if (stub.empty())
+        ADD_FAILURE() << KELVOR_TEST_STUB << " is missing: build the Win32 tree first (scripts/build win32)";
+    return stub;
+}
+
+std::string ArchiveFixture(const std::string& name) { return std::string(KELVOR_FIXTURES) + "/archives/" + name; }
+
+TempFolder::TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kelvor-tools-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+    else ADD_FAILURE() << "cannot make a temporary folder from " << pattern;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+}
+
+CommandResult RunCommand(const std::string& command) {
+    CommandResult result{-1, ""};
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return result;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.Output.append(buffer, n);
+    const int status = pclose(pipe);
+    result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string ShellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+bool ReadRecord(const Bytes& image, RecordView& record) {
+    static const unsigned char key[8] = {'H', 'Z', 'Q', 0x01, 's', 'f', 'x', 0x02};
+    const auto found = std::search(image.begin(), image.end(), std::begin(key), std::end(key));
+    if (found == image.end() || image.end() - found < 58) return false;
+    record.Offset = static_cast<size_t>(found - image.begin());
+    const unsigned char* p = &*found;
+    record.ImageCrc = GetU32(p + 8);
+    record.ArchiveOffset = GetU32(p + 12);
+    record.StringsOffset = GetU32(p + 16);
+    record.EndRecordOffset = GetU32(p + 20);
+    record.TotalSize = GetU32(p + 24);
+    record.Flags = GetU32(p + 28);
+    record.CompleteMarker = GetU16(p + 42);
+    record.EntryPoint = GetU32(p + 54);
+    return true;
+}
+
+uint32_t IndependentImageCrc(const Bytes& image, size_t recordOffset, size_t start, size_t end) {
+    Bytes covered(image.begin(), image.begin() + static_cast<long>(end));
+    std::fill_n(covered.begin() + static_cast<long>(recordOffset) + 8, 4, 0);
+    return static_cast<uint32_t>(crc32(0, covered.data() + start, static_cast<uInt>(end - start)));
+}

@@ -1,0 +1,43 @@
+// Files, commands and image fields for the builder tests.
+#pragma once
+#include <string>
+#include "tools/byte_order.h"
+
+Bytes ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const Bytes& data);
+
+// The Win32 tree's test stub; empty, with a test failure saying why, when it was not built.
+Bytes LoadTestStub();
+std::string ArchiveFixture(const std::string& name);
+
+// A folder under the system's temporary folder, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::string Path(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+struct CommandResult {
+    int ExitCode;
+    std::string Output;  // stdout and stderr together
+};
+CommandResult RunCommand(const std::string& command);
+std::string ShellQuoted(const std::string& text);
+
+// The configuration record in an image, read back field by field.
+struct RecordView {
+    size_t Offset;
+    uint32_t ImageCrc, ArchiveOffset, StringsOffset, EndRecordOffset, TotalSize, Flags;
+    uint16_t CompleteMarker;
+    uint32_t EntryPoint;
+};
+bool ReadRecord(const Bytes& image, RecordView& record);
+
+// zlib's CRC-32 over image[start, end) with the record's ImageCrc field taken as zero.
+uint32_t IndependentImageCrc(const Bytes& image, size_t recordOffset, size_t start, size_t end);

@@ -1,0 +1,79 @@
+// A plain ZIP writer for test archives: every field set from MadeEntry, nothing inferred.
+#include "tests/tools/zip_maker.h"
+#include <zlib.h>
+
+MadeZip MakeZip(const std::vector<MadeEntry>& entries) {
+    MadeZip zip{};
+    Bytes& out = zip.Data;
+    std::vector<uint32_t> crcs;
+    for (const MadeEntry& e : entries) {
+        const auto* data = reinterpret_cast<const Bytef*>(e.Data.data());
+        const auto crc = static_cast<uint32_t>(crc32(0, data, static_cast<uInt>(e.Data.size())));
+        const auto size = static_cast<uint32_t>(e.Data.size());
+        const bool descriptor = e.Flags & 8;
+        crcs.push_back(crc);
+        zip.Local.push_back(out.size());
+        AppendU32(out, 0x04034b50);
+        AppendU16(out, 20);
+        AppendU16(out, e.Flags);
+        AppendU16(out, e.Method);
+        AppendU16(out, 0x6000);  // 12:00:00
+        AppendU16(out, 0x58A1);  // 2024-05-01
+        AppendU32(out, descriptor ? 0 : crc);
+        AppendU32(out, descriptor ? 0 : size);
+        AppendU32(out, descriptor ? 0 : size);
+        AppendU16(out, static_cast<uint16_t>(e.Name.size()));
+        AppendU16(out, static_cast<uint16_t>(e.LocalExtra.size()));
+        out.insert(out.end(), e.Name.begin(), e.Name.end());
+        out.insert(out.end(), e.LocalExtra.begin(), e.LocalExtra.end());
+        out.insert(out.end(), e.Data.begin(), e.Data.end());
+        if (descriptor) {
+            AppendU32(out, 0x08074b50);
+            AppendU32(out, crc);
+            AppendU32(out, size);
+            AppendU32(out, size);
+        }
+    }
+    const auto centralOffset = static_cast<uint32_t>(out.size());
+    for (size_t i = 0; i < entries.size(); i++) {
+        const MadeEntry& e = entries[i];
+        zip.Central.push_back(out.size());
+        AppendU32(out, 0x02014b50);
+        AppendU16(out, 20);
+        AppendU16(out, 20);
+        AppendU16(out, e.Flags);
+        AppendU16(out, e.Method);
+        AppendU16(out, 0x6000);
+        AppendU16(out, 0x58A1);
+        AppendU32(out, crcs[i]);
+        AppendU32(out, static_cast<uint32_t>(e.Data.size()));
+        AppendU32(out, static_cast<uint32_t>(e.Data.size()));
+        AppendU16(out, static_cast<uint16_t>(e.Name.size()));
+        AppendU16(out, static_cast<uint16_t>(e.CentralExtra.size()));
+        AppendU16(out, 0);  // comment
+        AppendU16(out, 0);  // disk
+        AppendU16(out, 0);  // internal attributes
+        AppendU32(out, 0);  // external attributes
+        AppendU32(out, static_cast<uint32_t>(zip.Local[i]));
+        out.insert(out.end(), e.Name.begin(), e.Name.end());
+        out.insert(out.end(), e.CentralExtra.begin(), e.CentralExtra.end());
+    }
+    zip.End = out.size();
+    AppendU32(out, 0x06054b50);
+    AppendU16(out, 0);
+    AppendU16(out, 0);
+    AppendU16(out, static_cast<uint16_t>(entries.size()));
+    AppendU16(out, static_cast<uint16_t>(entries.size()));
+    AppendU32(out, static_cast<uint32_t>(zip.End - centralOffset));
+    AppendU32(out, centralOffset);
+    AppendU16(out, 0);
+    return zip;
+}
+
+Bytes ExtraField(uint16_t id, uint16_t size) {
+    Bytes extra;
+    AppendU16(extra, id);
+    AppendU16(extra, size);
+    extra.insert(extra.end(), size, 0);
+    return extra;
+}

@@ -1,0 +1,24 @@
+// Small hand-made ZIP archives for the refusal tests, with the offsets needed to damage them.
+#pragma once
+#include <string>
+#include <vector>
+#include "tools/byte_order.h"
+
+struct MadeEntry {
+    std::string Name;
+    std::string Data = "data";  // stored as given, whatever Method says
+    uint16_t Method = 0;
+    uint16_t Flags = 0;         // with bit 3 the local header holds zeros and a descriptor follows
+    Bytes LocalExtra, CentralExtra;
+};
+
+struct MadeZip {
+    Bytes Data;
+    std::vector<size_t> Local, Central;  // offsets of each entry's headers
+    size_t End;                          // offset of the end record
+};
+
+MadeZip MakeZip(const std::vector<MadeEntry>& entries);
+
+// An extra field of the given id and body size, body zero.
+Bytes ExtraField(uint16_t id, uint16_t size);
