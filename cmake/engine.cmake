@@ -27,3 +27,10 @@ target_compile_definitions(engine_tests_win32 PRIVATE KELVOR_FIXTURES="Z:${PROJE
 target_link_libraries(engine_tests_win32 PRIVATE gtest_main ZLIB::ZLIB)
 target_link_options(engine_tests_win32 PRIVATE ${STATIC_RUNTIME})
 add_gtest_program(engine_tests_win32)
+
+# One whole extraction timed under Wine; scripts/bench-extract compares it with unzip.
+add_executable(extract_bench ${PROJECT_SOURCE_DIR}/bench/win32/extract_bench.cpp ${ENGINE_SOURCES} ${STARTUP_SOURCES}
+               ${IMAGE_SOURCES} ${CODEC_SOURCES})
+target_include_directories(extract_bench PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_options(extract_bench PRIVATE -O2)
+target_link_options(extract_bench PRIVATE ${STATIC_RUNTIME})

@@ -1,9 +1,11 @@
-// CRC-32 of the ZIP format: reflected, polynomial 0xEDB88320, a byte at a time through a table.
+// CRC-32 of the ZIP format: reflected, polynomial 0xEDB88320, computed through tables.
 #pragma once
 #include <cstdint>
 
 struct Crc32Record {
-    uint32_t Table[256];
+    // Table[0] is the byte-at-a-time table; Table[k] advances a byte that has k more zero
+    // bytes after it, so that four bytes take four independent look-ups.
+    uint32_t Table[4][256];
     uint32_t Register;  // callers preset 0xFFFFFFFF and complement after the last update
 };
 extern Crc32Record Crc32;
@@ -11,7 +13,7 @@ extern Crc32Record Crc32;
 void BuildCrcTable();
 
 inline uint32_t CrcStep(uint32_t value, unsigned char byte) {
-    return Crc32.Table[(value ^ byte) & 0xFF] ^ (value >> 8);
+    return Crc32.Table[0][(value ^ byte) & 0xFF] ^ (value >> 8);
 }
 
 // Runs count bytes through the register; no pre- or post-conditioning.

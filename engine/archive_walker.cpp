@@ -14,6 +14,7 @@
 #include "engine/zip_signatures.h"
 #include "image/message_table.h"
 #include "image/sfx_config.h"
+#include "startup/abort_poll.h"
 #include "startup/fatal_error.h"
 #include "startup/program_state.h"
 #include "startup/recovery_point.h"
@@ -124,6 +125,7 @@ int ExtractRun() {
     int result = setjmp(point);
     if (result == 0) {
         SetCursor(WaitCursor);
+        StartAbortPolling();
         if (Spanned) RequestDisk(1, SpannedVolumesExe);
         if (!Spanned || SpannedVolumesExe) {
             if (_llseek(ArchiveFile, static_cast<LONG>(SfxConfig.ArchiveOffset), FILE_BEGIN) !=

@@ -21,18 +21,38 @@ unsigned MeterPercent() {
     return static_cast<uint16_t>(static_cast<uint64_t>(BytesDone) * 100 / SfxConfig.TotalSize);
 }
 
-void FlushOutput() {
-    if (MemoryMode) {
-        OutputSink.Count = 0;  // later bytes follow on in memory
-        return;
-    }
-    BytesDone += OutputSink.Count;
+namespace {
+
+// Adds a written block to the progress and refreshes the meter after each 64 KB.
+void CountBlock(unsigned count) {
+    BytesDone += count;
     if (BytesDone >= LastMeterBytes + 0x10000) {
         LastMeterBytes = BytesDone;
         if (MeterShown) SendDlgItemMessageA(MainWindow, MeterId, MTR_SETPOS, MeterPercent(), 0);
         InvalidateRect(GetDlgItem(MainWindow, MeterId), nullptr, FALSE);
         UpdateWindow(MainWindow);
     }
+}
+
+// Whole blocks go straight from the window in one write: the same bytes, counts and
+// checksum as block by block, with a sixteenth of the calls into the system, which cost
+// more than the decoding under some platforms.
+void WriteWholeBlocks(const unsigned char* source, unsigned count) {
+    for (unsigned at = 0; at < count; at += IoBlockSize) CountBlock(IoBlockSize);
+    UpdateCrc(source, count);
+    OutputSink.Count = count;
+    CheckWrite(_lwrite(OutputSink.OutputFile, reinterpret_cast<LPCCH>(source), count));
+    OutputSink.Count = 0;
+}
+
+}  // namespace
+
+void FlushOutput() {
+    if (MemoryMode) {
+        OutputSink.Count = 0;  // later bytes follow on in memory
+        return;
+    }
+    CountBlock(OutputSink.Count);
     UpdateCrc(OutputSink.OutputBlock, OutputSink.Count);
     CheckWrite(_lwrite(OutputSink.OutputFile, reinterpret_cast<LPCCH>(OutputSink.OutputBlock), OutputSink.Count));
     OutputSink.Cursor = OutputSink.OutputBlock;
@@ -41,6 +61,12 @@ void FlushOutput() {
 
 void FlushWindow(unsigned count) {
     const unsigned char* source = InflateDecoder.Window;
+    if (!MemoryMode && OutputSink.Count == 0 && count >= IoBlockSize) {
+        const unsigned whole = count - count % IoBlockSize;
+        WriteWholeBlocks(source, whole);
+        source += whole;
+        count -= whole;
+    }
     while (count > 0) {
         unsigned piece = IoBlockSize - OutputSink.Count;
         if (piece > count) piece = count;

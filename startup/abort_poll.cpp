@@ -7,6 +7,9 @@
 
 namespace {
 
+constexpr DWORD PollInterval = 20;  // milliseconds
+DWORD LastLook;                     // when the queue was last looked at
+
 enum class Treatment { Dispatch, WaitCursor, Ask, Drop };
 
 // Input would start a second command in the middle of a run: it is asked about or dropped.
@@ -37,7 +40,14 @@ bool IsDialogOrChild(HWND window) {
 
 }  // namespace
 
+void StartAbortPolling() { LastLook = GetTickCount() - PollInterval; }
+
 bool PollForAbort() {
+    // Looking at the queue costs far more than a block under some platforms; input is
+    // still answered within a few milliseconds.
+    const DWORD now = GetTickCount();
+    if (now - LastLook < PollInterval) return false;
+    LastLook = now;
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         switch (TreatmentOf(msg)) {

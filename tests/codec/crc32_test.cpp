@@ -20,9 +20,9 @@ TEST(Crc32, CheckValueAndTableEntries) {
     const unsigned char digits[] = "123456789";
     EXPECT_EQ(CrcOf({9}, digits), 0xCBF43926u);
     EXPECT_EQ(CrcOf({0}, digits), 0u);  // no bytes: 0xFFFFFFFF complemented
-    EXPECT_EQ(Crc32.Table[0], 0u);
-    EXPECT_EQ(Crc32.Table[128], 0xEDB88320u);
-    EXPECT_EQ(CrcStep(0, 1), Crc32.Table[1]);
+    EXPECT_EQ(Crc32.Table[0][0], 0u);
+    EXPECT_EQ(Crc32.Table[0][128], 0xEDB88320u);
+    EXPECT_EQ(CrcStep(0, 1), Crc32.Table[0][1]);
 }
 
 TEST(Crc32, PiecesOfAnySizeMatchZlib) {
