@@ -23,8 +23,11 @@ file(GLOB ENGINE_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/engine/*.cp
 file(GLOB ENGINE_TEST_SUPPORT CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/engine_support/*.cpp)
 add_executable(engine_tests_win32 ${ENGINE_TESTS} ${ENGINE_TEST_SUPPORT} ${ENGINE_TEST_PROGRAM_SOURCES})
 target_include_directories(engine_tests_win32 PRIVATE ${PROJECT_SOURCE_DIR})
-target_compile_definitions(engine_tests_win32 PRIVATE KELVOR_FIXTURES="Z:${PROJECT_SOURCE_DIR}/tests/fixtures")
-target_link_libraries(engine_tests_win32 PRIVATE gtest_main ZLIB::ZLIB)
+target_compile_definitions(engine_tests_win32 PRIVATE KELVOR_FIXTURES="Z:${PROJECT_SOURCE_DIR}/tests/fixtures"
+                           KELVOR_TEST_STUB="Z:${CMAKE_BINARY_DIR}/test_stub.exe")
+# Images of real archives come from the builder's own code and the test stub.
+target_link_libraries(engine_tests_win32 PRIVATE gtest_main ZLIB::ZLIB sfxbuild_core)
+add_dependencies(engine_tests_win32 test_stub)
 target_link_options(engine_tests_win32 PRIVATE ${STATIC_RUNTIME})
 add_gtest_program(engine_tests_win32)
 

@@ -49,10 +49,10 @@ TEST_F(ExtractRunTest, StoredDeflatedFoldersAndEmptyFiles) {
 }
 
 TEST_F(ExtractRunTest, DosTimeIsStampedAsLocalTime) {
-    ZipEntry e{"stamped.txt", Text("x"), 0};
+    CraftedEntry e{"stamped.txt", Text("x"), 0};
     e.DosTime = 0x6A48;
     e.DosDate = 0x5A8C;
-    ZipEntry bad{"clamped.txt", Text("y"), 0};
+    CraftedEntry bad{"clamped.txt", Text("y"), 0};
     bad.DosTime = 0xFFFF;                // 31:63:62 becomes 23:59:58
     bad.DosDate = (45 << 9) | (2 << 5) | 30;  // 30 February 2025 becomes the 28th
     ASSERT_EQ(RunArchive(MakeZip({e, bad}), "t.zip", target.Path()), RunCompleted);
@@ -72,17 +72,17 @@ TEST_F(ExtractRunTest, DosTimeIsStampedAsLocalTime) {
 
 struct FailureCase {
     const char* Name;
-    std::vector<ZipEntry> Entries;
+    std::vector<CraftedEntry> Entries;
     int Result;
     std::string Box;  // the text of the one box, with the archive's path for %s where it names the file
     std::vector<std::string> Left;  // what stays on disk
 };
 
 TEST_F(ExtractRunTest, FailuresEndTheRunWithTheirBox) {
-    ZipEntry method12{"m12.txt", Text("data"), 12};
-    ZipEntry badCrc{"crc.txt", Text("checked"), 8};
+    CraftedEntry method12{"m12.txt", Text("data"), 12};
+    CraftedEntry badCrc{"crc.txt", Text("checked"), 8};
     badCrc.WrongCrc = true;
-    ZipEntry encrypted{"secret.txt", Text("hidden"), 8};
+    CraftedEntry encrypted{"secret.txt", Text("hidden"), 8};
     encrypted.Password = "right";
     const std::string longName(201, 'n');
     const std::vector<FailureCase> cases = {
@@ -105,7 +105,7 @@ TEST_F(ExtractRunTest, FailuresEndTheRunWithTheirBox) {
 }
 
 TEST_F(ExtractRunTest, BadCrcNamesBothValues) {
-    ZipEntry e{"crc.txt", Text("checked"), 8};
+    CraftedEntry e{"crc.txt", Text("checked"), 8};
     e.WrongCrc = true;
     ASSERT_EQ(RunArchive(MakeZip({e}), "f.zip", target.Path()), RunAborted);
     char expected[500];
@@ -117,12 +117,12 @@ TEST_F(ExtractRunTest, BadCrcNamesBothValues) {
 }
 
 TEST_F(ExtractRunTest, Passwords) {
-    ZipEntry encrypted{"secret.bin", Pattern(5000), 8};
+    CraftedEntry encrypted{"secret.bin", Pattern(5000), 8};
     encrypted.Password = "right";
-    ZipEntry stored{"plain.bin", Pattern(3000), 0};
+    CraftedEntry stored{"plain.bin", Pattern(3000), 0};
     stored.Password = "right";
     stored.Flags = 8;  // the check byte is the time's high byte
-    ZipEntry empty{"empty.bin", {}, 0};
+    CraftedEntry empty{"empty.bin", {}, 0};
     empty.Password = "right";  // a header and no data
     const Bytes zip = MakeZip({encrypted, stored, empty});
 

@@ -70,7 +70,7 @@ TEST_F(RunFailures, DamagedArchives) {
     EXPECT_EQ(FailWith(junk, third.Path()), MessageText(MsgInvalidHeader));
 
     // An encrypted entry too short to hold its header.
-    ZipEntry tiny{"tiny.txt", Text("abc"), 0};
+    CraftedEntry tiny{"tiny.txt", Text("abc"), 0};
     tiny.Flags = 1;
     TempFolder fourth;
     EXPECT_EQ(FailWith(MakeZip({tiny}), fourth.Path()), MessageText(MsgInvalidHeader));
@@ -154,10 +154,10 @@ TEST_F(RunFailures, InputAimedElsewhereIsSwallowed) {
 
 TEST_F(RunFailures, WalkerDetails) {
     // Sizes only in a descriptor: the local header's zero sizes are used, as the walker must.
-    ZipEntry described{"d.txt", Text("described"), 0};
+    CraftedEntry described{"d.txt", Text("described"), 0};
     described.Flags = 8;
     // A directory entry with data is skipped by its compressed size.
-    ZipEntry dirWithData{"a/b/", Text("zz"), 0};
+    CraftedEntry dirWithData{"a/b/", Text("zz"), 0};
     dirWithData.UncompressedSize = 0;
     Bytes zip = MakeZip({described, dirWithData, {"a/b/c.txt", Text("c"), 0}});
     // A spanning marker first is passed over.

@@ -95,8 +95,10 @@ int RunImageFile(const std::string& path, const std::string& target, const RunOp
     BoxesSeen.clear();
     lstrcpynA(OwnPath, path.c_str(), OwnPathSize);
     lstrcpynA(TargetFolder, target.c_str(), TargetFolderSize);
-    SfxConfig.ArchiveOffset = options.ArchiveOffset;
-    SfxConfig.TotalSize = options.TotalSize;
+    if (!options.UseRecord) {
+        SfxConfig.ArchiveOffset = options.ArchiveOffset;
+        SfxConfig.TotalSize = options.TotalSize;
+    }
     PasswordCopy = options.Password;
     OverwriteWithoutPrompt = options.OverwriteWithoutPrompt;
     Spanned = SpannedVolumesExe = false;

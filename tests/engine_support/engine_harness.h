@@ -20,6 +20,7 @@ private:
 void SetUpProgram();
 
 struct RunOptions {
+    bool UseRecord = false;            // SfxConfig is already filled, as from an image
     uint32_t ArchiveOffset = 0;        // the archive starts here in the file
     const char* Password = nullptr;    // as confirmed in the password dialog
     bool OverwriteWithoutPrompt = false;

@@ -48,9 +48,9 @@ Bytes Encrypt(const Bytes& plain, const char* password, unsigned char check) {
 
 uint32_t CrcOf(const Bytes& data) { return static_cast<uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size()))); }
 
-Bytes MakeZip(const std::vector<ZipEntry>& entries) {
+Bytes MakeZip(const std::vector<CraftedEntry>& entries) {
     Bytes out, central;
-    for (const ZipEntry& e : entries) {
+    for (const CraftedEntry& e : entries) {
         const uint32_t offset = static_cast<uint32_t>(out.size());
         const uint32_t crc = CrcOf(e.Data) ^ (e.WrongCrc ? 0x10000u : 0);
         Bytes data = e.Method == 8 ? Deflate(e.Data) : e.Data;

@@ -6,7 +6,7 @@
 
 using Bytes = std::vector<unsigned char>;
 
-struct ZipEntry {
+struct CraftedEntry {
     std::string Name;
     Bytes Data;                 // uncompressed content
     uint16_t Method = 8;        // 8 deflates with zlib; any other value stores Data as it is
@@ -19,6 +19,6 @@ struct ZipEntry {
 };
 
 // Local entries in order, then the central directory and the end record.
-Bytes MakeZip(const std::vector<ZipEntry>& entries);
+Bytes MakeZip(const std::vector<CraftedEntry>& entries);
 
 uint32_t CrcOf(const Bytes& data);
