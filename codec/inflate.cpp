@@ -32,7 +32,7 @@ constexpr unsigned LiteralBits = 9, DistanceBits = 6, FixedLiteralBits = 7, Fixe
 
 // Word the fast loop holds its bits in: 64 bits where the machine has them.
 using BitWord = size_t;
-constexpr unsigned FastBits = sizeof(BitWord) == 8 ? 48 : 20;
+constexpr unsigned FastBits = sizeof(BitWord) == 8 ? 48 : 15;
 // Input the fast loop may pull per symbol, with room to spare: it never needs a refill.
 constexpr uint32_t FastInputMargin = 16;
 
@@ -139,10 +139,18 @@ FastExit InflateFast(const HuffmanEntry* lit, unsigned litBits, const HuffmanEnt
     const BitWord litMask = Mask[litBits], distMask = Mask[distBits];
     FastExit exit = FastContinue;
 
-#define KELVOR_NEED(n)                                 \
-    while (count < (n)) {                              \
-        bits |= static_cast<BitWord>(*in++) << count;  \
-        count += 8;                                    \
+    // 64-bit words fill once per symbol, a byte at a time; 32-bit words two bytes at a
+    // time before each part of it, never holding more than 31 bits.
+#define KELVOR_NEED(n)                                                                  \
+    while (count < (n)) {                                                               \
+        if (sizeof(BitWord) == 8) {                                                     \
+            bits |= static_cast<BitWord>(*in++) << count;                               \
+            count += 8;                                                                 \
+        } else {                                                                        \
+            bits |= static_cast<BitWord>(in[0] | static_cast<unsigned>(in[1]) << 8) << count; \
+            in += 2;                                                                    \
+            count += 16;                                                                \
+        }                                                                               \
     }
 
     while (in < inLast && pos < WindowSize - MaxMatch) {
@@ -160,6 +168,7 @@ FastExit InflateFast(const HuffmanEntry* lit, unsigned litBits, const HuffmanEnt
             exit = FastEndOfBlock;
             break;
         }
+        if (sizeof(BitWord) < 8) KELVOR_NEED(e->Op);
         unsigned length = e->Value + (static_cast<unsigned>(bits) & Mask[e->Op]);
         bits >>= e->Op;
         count -= e->Op;
@@ -174,7 +183,7 @@ FastExit InflateFast(const HuffmanEntry* lit, unsigned litBits, const HuffmanEnt
             exit = FastInvalid;
             break;
         }
-        if (sizeof(BitWord) < 8) KELVOR_NEED(13);
+        if (sizeof(BitWord) < 8) KELVOR_NEED(e->Op);
         unsigned distance = e->Value + (static_cast<unsigned>(bits) & Mask[e->Op]);
         bits >>= e->Op;
         count -= e->Op;

@@ -42,6 +42,12 @@ int main(int argc, char** argv) {
     InflateDecoder.Window = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, WindowSize + 8));
     ArchiveReader.InputBlock = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, IoBlockSize + 20));
     OutputSink.OutputBlock = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, IoBlockSize + 20));
+    // A window with the meter's and status line's ids stands in for the dialog, so that the
+    // sink's refreshes land on controls as in the program, not on every window there is.
+    MainWindow = CreateWindowA("STATIC", "Kelvor", WS_POPUP, 0, 0, 300, 100, nullptr, nullptr, nullptr, nullptr);
+    CreateWindowA("STATIC", "", WS_CHILD, 0, 0, 300, 20, MainWindow, reinterpret_cast<HMENU>(MeterId), nullptr, nullptr);
+    CreateWindowA("STATIC", "", WS_CHILD, 0, 20, 300, 20, MainWindow, reinterpret_cast<HMENU>(StatusLineId), nullptr,
+                  nullptr);
     LoadRecord(argv[1]);
     lstrcpynA(OwnPath, argv[1], OwnPathSize);
     lstrcpynA(TargetFolder, argv[2], TargetFolderSize);
