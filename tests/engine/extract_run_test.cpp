@@ -56,18 +56,8 @@ TEST_F(ExtractRunTest, DosTimeIsStampedAsLocalTime) {
     bad.DosTime = 0xFFFF;                // 31:63:62 becomes 23:59:58
     bad.DosDate = (45 << 9) | (2 << 5) | 30;  // 30 February 2025 becomes the 28th
     ASSERT_EQ(RunArchive(MakeZip({e, bad}), "t.zip", target.Path()), RunCompleted);
-    auto dosTimeOf = [&](const char* name) {
-        HANDLE f = CreateFileA((target / name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-        FILETIME written, local;
-        GetFileTime(f, nullptr, nullptr, &written);
-        CloseHandle(f);
-        FileTimeToLocalFileTime(&written, &local);
-        WORD date = 0, time = 0;
-        FileTimeToDosDateTime(&local, &date, &time);
-        return std::make_pair(date, time);
-    };
-    EXPECT_EQ(dosTimeOf("stamped.txt"), std::make_pair(WORD{0x5A8C}, WORD{0x6A48}));
-    EXPECT_EQ(dosTimeOf("clamped.txt"), std::make_pair(WORD((45 << 9) | (2 << 5) | 28), WORD{0xBF7D}));
+    EXPECT_EQ(LocalDosTimeOf(target / "stamped.txt"), 0x5A8Cu << 16 | 0x6A48u);
+    EXPECT_EQ(LocalDosTimeOf(target / "clamped.txt"), ((45u << 9) | (2u << 5) | 28u) << 16 | 0xBF7Du);
 }
 
 struct FailureCase {

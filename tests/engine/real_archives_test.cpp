@@ -12,19 +12,6 @@ namespace {
 
 const std::string Fixtures = KELVOR_FIXTURES;
 
-// The DOS date and time a file carries, read back as local time.
-uint32_t LocalDosTimeOf(const std::string& path) {
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    FILETIME written, local;
-    GetFileTime(f, nullptr, nullptr, &written);
-    CloseHandle(f);
-    FileTimeToLocalFileTime(&written, &local);
-    WORD date = 0, time = 0;
-    FileTimeToDosDateTime(&local, &date, &time);
-    return static_cast<uint32_t>(date) << 16 | time;
-}
-
 uint32_t EntryDosTime(const ZipEntry& e) {
     return static_cast<uint32_t>(GetU16(e.LocalHeader.data() + 12)) << 16 | GetU16(e.LocalHeader.data() + 10);
 }

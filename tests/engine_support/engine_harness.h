@@ -36,6 +36,8 @@ int RunImageFile(const std::string& path, const std::string& target, const RunOp
 
 Bytes ReadFileBytes(const std::string& path);
 bool FileExists(const std::string& path);
+// The file's last-write time as a DOS date (high half) and time, read back as local time.
+uint32_t LocalDosTimeOf(const std::string& path);
 bool FolderExists(const std::string& path);
 // Files below folder, as relative paths with '/', sorted; folders end in '/'.
 std::vector<std::string> ListTree(const std::string& folder);
