@@ -1,0 +1,65 @@
+// Unpacking into memory: contiguous output across blocks, bounded by the target's capacity.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <zlib.h>
+#include <cstring>
+#include "codec/crc32.h"
+#include "engine/archive_reader.h"
+#include "engine/memory_unpack.h"
+#include "engine/output_sink.h"
+#include "tests/engine_support/engine_harness.h"
+
+namespace {
+
+Bytes RawDeflate(const Bytes& data) {
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    Bytes out(deflateBound(&z, static_cast<uLong>(data.size())));
+    z.next_in = const_cast<Bytef*>(data.data());
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+Bytes Texts(size_t size) {
+    Bytes b(size);
+    for (size_t i = 0; i < size; i++) b[i] = static_cast<unsigned char>("Unzipping %s\0Setup\0"[i % 19]);
+    return b;
+}
+
+TEST(MemoryUnpack, LandsContiguouslyAndTouchesNothingElse) {
+    SetUpProgram();
+    const Bytes data = Texts(4295);
+    const Bytes packed = RawDeflate(data);
+    Bytes target(5619, 0);
+    BytesDone = 12345;
+    Crc32.Register = 0xABCDEF01;
+    UnpackToMemory(packed.data(), static_cast<unsigned>(packed.size()), target.data(), 5619);
+    EXPECT_EQ(std::memcmp(target.data(), data.data(), data.size()), 0);
+    EXPECT_EQ(target[4295], 0);
+    EXPECT_EQ(BytesDone, 12345u);
+    EXPECT_EQ(Crc32.Register, 0xABCDEF01u);
+    EXPECT_FALSE(MemoryMode);
+    EXPECT_EQ(ArchiveReader.InputCursor, nullptr);
+}
+
+// A block that unpacks to more than its target holds stops at the target's end.
+TEST(MemoryUnpack, NeverWritesPastTheTarget) {
+    SetUpProgram();
+    const Bytes data = Texts(10000);
+    const Bytes packed = RawDeflate(data);
+    HANDLE heap = GetProcessHeap();
+    // The target ends right before a guard that must stay untouched.
+    auto* block = static_cast<unsigned char*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, 600 + 64));
+    std::memset(block + 600, 0x5A, 64);
+    UnpackToMemory(packed.data(), static_cast<unsigned>(packed.size()), block, 600);
+    EXPECT_EQ(std::memcmp(block, data.data(), 600), 0);
+    for (int i = 0; i < 64; i++) EXPECT_EQ(block[600 + i], 0x5A) << i;
+    HeapFree(heap, 0, block);
+}
+
+}  // namespace
