@@ -11,10 +11,6 @@
 #include "startup/program_state.h"
 #include "startup/recovery_point.h"
 
-char EntryPath[EntryPathSize];
-char CurrentName[EntryPathSize];
-char TargetFolder[TargetFolderSize];
-
 namespace {
 
 constexpr unsigned ScratchSize = 520;
