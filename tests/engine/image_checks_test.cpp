@@ -1,0 +1,126 @@
+// The start-up checks on images from the builder: CRC coverage, end record, entry point.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <csetjmp>
+#include <algorithm>
+#include <functional>
+#include "engine/archive_reader.h"
+#include "image/image_checks.h"
+#include "image/message_table.h"
+#include "image/sfx_config.h"
+#include "startup/program_state.h"
+#include "startup/recovery_point.h"
+#include "tests/engine_support/engine_harness.h"
+#include "tests/engine_support/scripted_boxes.h"
+#include "tools/image_builder.h"
+
+namespace {
+
+struct Built {
+    Bytes Image;
+    SfxConfigRecord Record;
+};
+
+Built BuildFixtureImage(CrcCoverage coverage) {
+    Built built;
+    ImageSummary summary;
+    SfxSettings settings;
+    settings.Crc = coverage;
+    const Bytes zip = ReadFileBytes(std::string(KELVOR_FIXTURES) + "/archives/info-zip-6.zip");
+    EXPECT_EQ(BuildImage(ReadFileBytes(KELVOR_TEST_STUB), zip, settings, built.Image, summary).Text, "");
+    // The record as it stands in the image, signature included.
+    built.Record = summary.Record;
+    const unsigned char key[8] = {'H', 'Z', 'Q', 0x01, 's', 'f', 'x', 0x02};
+    std::copy(key, key + 8, built.Record.Signature);
+    return built;
+}
+
+// Writes image, opens it as the program's own file and runs check under a recovery point.
+// Returns the unwind code, 0 when the check returned.
+int RunCheck(const Bytes& image, const SfxConfigRecord& record, const std::function<void()>& check) {
+    SetUpProgram();
+    ResetBoxes();
+    TempFolder folder;
+    const std::string path = folder / "setup.exe";
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD n;
+    WriteFile(f, image.data(), static_cast<DWORD>(image.size()), &n, nullptr);
+    CloseHandle(f);
+    SfxConfig = record;
+    lstrcpyA(OwnPath, path.c_str());
+    ArchiveFile = _lopen(path.c_str(), OF_READ | OF_SHARE_DENY_WRITE);
+    std::jmp_buf point;
+    RecoveryPoint = &point;
+    int code = setjmp(point);
+    if (code == 0) check();
+    RecoveryPoint = nullptr;
+    _lclose(ArchiveFile);
+    ArchiveFile = 0;
+    return code;
+}
+
+int VerifyCrc(const Bytes& image, const SfxConfigRecord& record) {
+    return RunCheck(image, record, [&] { VerifyImageCrc(record.ArchiveOffset, record.ImageCrc, record.Signature); });
+}
+
+TEST(ImageChecks, CrcCoversWhatItShould) {
+    const Built whole = BuildFixtureImage(CrcCoverage::Whole);
+    EXPECT_EQ(VerifyCrc(whole.Image, whole.Record), 0);
+    EXPECT_TRUE(BoxesSeen.empty());
+
+    const uint32_t record = whole.Record.StringsOffset - 1;  // a byte of the program part
+    const uint32_t changes[] = {0x3E, 0x100, record, whole.Record.ArchiveOffset - 1};
+    for (uint32_t at : changes) {
+        Bytes changed = whole.Image;
+        changed[at] ^= 1;
+        EXPECT_EQ(VerifyCrc(changed, whole.Record), 2) << at;
+        ASSERT_EQ(BoxesSeen.size(), 1u);
+        EXPECT_EQ(BoxesSeen[0].Text, HeaderCorruptText);
+    }
+
+    // Without the headers: the DOS header may change, the section table may not.
+    const Built after = BuildFixtureImage(CrcCoverage::AfterHeaders);
+    Bytes dosChanged = after.Image;
+    dosChanged[0x40] ^= 1;
+    EXPECT_EQ(VerifyCrc(dosChanged, after.Record), 0);
+    const uint32_t lfanew = after.Image[0x3C] | after.Image[0x3D] << 8;
+    Bytes tableChanged = after.Image;
+    tableChanged[lfanew + NtHeadersSize + 1] ^= 1;
+    EXPECT_EQ(VerifyCrc(tableChanged, after.Record), 2);
+}
+
+TEST(ImageChecks, CoverageOutsideTheFileIsAHeaderError) {
+    const Built after = BuildFixtureImage(CrcCoverage::AfterHeaders);
+    SfxConfigRecord tooShort = after.Record;
+    tooShort.ArchiveOffset = 7;
+    EXPECT_EQ(VerifyCrc(after.Image, tooShort), 2);
+    Bytes farHeaders = after.Image;
+    farHeaders[0x3F] = 0x7F;  // e_lfanew far past the covered bytes
+    EXPECT_EQ(VerifyCrc(farHeaders, after.Record), 2);
+    ASSERT_EQ(BoxesSeen.size(), 1u);
+    EXPECT_EQ(BoxesSeen[0].Text, HeaderCorruptText);
+}
+
+TEST(ImageChecks, EndRecordAndEntryPoint) {
+    const Built built = BuildFixtureImage(CrcCoverage::Whole);
+    EXPECT_EQ(RunCheck(built.Image, built.Record, CheckEndRecord), 0);
+
+    Bytes cut(built.Image.begin(), built.Image.begin() + built.Record.EndRecordOffset + 2);
+    EXPECT_EQ(RunCheck(cut, built.Record, CheckEndRecord), 2);
+    ASSERT_EQ(BoxesSeen.size(), 1u);
+    EXPECT_EQ(BoxesSeen[0].Text, MessageText(MsgImageDamaged));
+    SfxConfigRecord moved = built.Record;
+    moved.EndRecordOffset -= 2;
+    EXPECT_EQ(RunCheck(built.Image, moved, CheckEndRecord), 2);
+
+    bool pass = false;
+    RunCheck(built.Image, built.Record, [&] { pass = CheckEntryPoint(); });
+    EXPECT_TRUE(pass);
+    Bytes changed = built.Image;
+    const uint32_t lfanew = changed[0x3C] | changed[0x3D] << 8;
+    changed[lfanew + 40] ^= 0x10;
+    RunCheck(changed, built.Record, [&] { pass = CheckEntryPoint(); });
+    EXPECT_FALSE(pass);
+}
+
+}  // namespace
