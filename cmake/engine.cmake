@@ -8,8 +8,7 @@ if(NOT WIN32)
   file(GLOB ENGINE_HOST_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/engine_host/*.cpp)
   add_executable(engine_host_tests ${ENGINE_HOST_TESTS} ${PROJECT_SOURCE_DIR}/engine/path_text.cpp
                  ${PROJECT_SOURCE_DIR}/engine/entry_name.cpp ${PROJECT_SOURCE_DIR}/engine/volume_label.cpp
-                 ${PROJECT_SOURCE_DIR}/engine/path_buffers.cpp ${PROJECT_SOURCE_DIR}/startup/parse_options.cpp
-                 ${PROJECT_SOURCE_DIR}/image/message_table.cpp)
+                 ${PROJECT_SOURCE_DIR}/engine/path_buffers.cpp ${PROJECT_SOURCE_DIR}/startup/parse_options.cpp)
   target_include_directories(engine_host_tests PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(engine_host_tests PRIVATE ${SANITIZE} -g -O1)
   target_link_options(engine_host_tests PRIVATE ${SANITIZE})
@@ -17,6 +16,18 @@ if(NOT WIN32)
   add_gtest_program(engine_host_tests)
   return()
 endif()
+
+# The texts and dialog templates, compressed when the program is built by a host tool.
+set(PACKED_RESOURCES ${CMAKE_BINARY_DIR}/generated/packed_resources.cpp)
+set(RESGEN ${CMAKE_BINARY_DIR}/generated/resgen)
+add_custom_command(OUTPUT ${PACKED_RESOURCES}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+  COMMAND c++ -std=c++17 -O1 -I${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tools/resgen.cpp -lz -o ${RESGEN}
+  COMMAND ${RESGEN} ${PACKED_RESOURCES}
+  DEPENDS ${PROJECT_SOURCE_DIR}/tools/resgen.cpp ${PROJECT_SOURCE_DIR}/image/messages.inc
+          ${PROJECT_SOURCE_DIR}/image/dialogs.inc
+  COMMENT "Packing texts and dialog templates")
+list(APPEND IMAGE_SOURCES ${PACKED_RESOURCES})
 
 # The tests answer boxes from a script in place of the real box call.
 set(ENGINE_TEST_PROGRAM_SOURCES ${ENGINE_SOURCES} ${STARTUP_SOURCES} ${IMAGE_SOURCES} ${CODEC_SOURCES})

@@ -2,7 +2,7 @@
 # and one check under Wine that a built image still loads and runs.
 file(GLOB TOOLS_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/*.cpp)
 set(SFXBUILD_MAIN ${PROJECT_SOURCE_DIR}/tools/sfxbuild_main.cpp)
-list(REMOVE_ITEM TOOLS_SOURCES ${SFXBUILD_MAIN})
+list(REMOVE_ITEM TOOLS_SOURCES ${SFXBUILD_MAIN} ${PROJECT_SOURCE_DIR}/tools/resgen.cpp)
 # The builder shares the stub's CRC-32 and its entry-name test, so both agree on every byte.
 set(TOOLS_CORE_SOURCES ${TOOLS_SOURCES} ${PROJECT_SOURCE_DIR}/codec/crc32.cpp
     ${PROJECT_SOURCE_DIR}/engine/entry_name.cpp)

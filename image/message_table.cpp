@@ -1,21 +1,33 @@
-// The texts by index, built from the readable list of messages.
+// The message table: unpacked once at start-up, then every text by index.
 #include "image/message_table.h"
-#include <array>
-#include <cstddef>
+#include <windows.h>
+#include "engine/memory_unpack.h"
+#include "image/packed_resources.h"
+#include "startup/fatal_error.h"
+
+unsigned char* MessageBlock;
 
 namespace {
 
-constexpr std::array<const char*, MessageCount> MakeTexts() {
-    std::array<const char*, MessageCount> texts{};
-    for (auto& t : texts) t = "";
-#define KELVOR_MESSAGE(index, text) texts[index] = text;
-#include "image/messages.inc"
-#undef KELVOR_MESSAGE
-    return texts;
-}
-
-constexpr std::array<const char*, MessageCount> Texts = MakeTexts();
+constexpr unsigned SentinelAt = MessageBlockSize - 2;
 
 }  // namespace
 
-const char* MessageText(int index) { return Texts[static_cast<std::size_t>(index)]; }
+void UnpackMessageTable() {
+    auto* buffer = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, MessageBlockSize));
+    if (!buffer) ReportHeaderCorrupt();
+    // Output that reaches the sentinels is more than the block may hold.
+    buffer[SentinelAt] = 0xDE;
+    buffer[SentinelAt + 1] = 0xAD;
+    UnpackToMemory(PackedMessages, PackedMessagesSize, buffer, MessageBlockSize);
+    if (buffer[SentinelAt] != 0xDE || buffer[SentinelAt + 1] != 0xAD) ReportHeaderCorrupt();
+    OemToCharBuffA(reinterpret_cast<LPCSTR>(buffer), reinterpret_cast<LPSTR>(buffer), MessageOffsets[MessageCount]);
+    HGLOBAL memory = GlobalAlloc(GMEM_ZEROINIT, MessageBlockSize);
+    auto* block = memory ? static_cast<unsigned char*>(GlobalLock(memory)) : nullptr;
+    if (!block) ReportHeaderCorrupt();
+    CopyMemory(block, buffer, MessageBlockSize);
+    LocalFree(buffer);
+    MessageBlock = block;
+}
+
+const char* MessageText(int index) { return reinterpret_cast<const char*>(MessageBlock + MessageOffsets[index]); }

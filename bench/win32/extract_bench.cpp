@@ -9,6 +9,7 @@
 #include "engine/output_sink.h"
 #include "engine/target_path.h"
 #include "engine/zip_signatures.h"
+#include "image/message_table.h"
 #include "image/sfx_config.h"
 #include "startup/program_state.h"
 
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     CreateWindowA("STATIC", "", WS_CHILD, 0, 0, 300, 20, MainWindow, reinterpret_cast<HMENU>(MeterId), nullptr, nullptr);
     CreateWindowA("STATIC", "", WS_CHILD, 0, 20, 300, 20, MainWindow, reinterpret_cast<HMENU>(StatusLineId), nullptr,
                   nullptr);
+    UnpackMessageTable();
     LoadRecord(argv[1]);
     lstrcpynA(OwnPath, argv[1], OwnPathSize);
     lstrcpynA(TargetFolder, argv[2], TargetFolderSize);

@@ -12,6 +12,7 @@
 #include "engine/spanned_volumes.h"
 #include "engine/target_path.h"
 #include "engine/zip_signatures.h"
+#include "image/message_table.h"
 #include "image/sfx_config.h"
 #include "image/sfx_strings.h"
 #include "startup/program_state.h"
@@ -86,6 +87,7 @@ void SetUpProgram() {
     InflateDecoder.Window = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, WindowSize + 8));
     ArchiveReader.InputBlock = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, IoBlockSize + 20));
     OutputSink.OutputBlock = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, IoBlockSize + 20));
+    UnpackMessageTable();
     WaitCursor = LoadCursorA(nullptr, IDC_WAIT);
     ArrowCursor = LoadCursorA(nullptr, IDC_ARROW);
 }
