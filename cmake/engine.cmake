@@ -34,7 +34,8 @@ set(ENGINE_TEST_PROGRAM_SOURCES ${ENGINE_SOURCES} ${STARTUP_SOURCES} ${IMAGE_SOU
 list(REMOVE_ITEM ENGINE_TEST_PROGRAM_SOURCES ${PROJECT_SOURCE_DIR}/startup/message_box.cpp)
 file(GLOB ENGINE_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/engine/*.cpp)
 file(GLOB ENGINE_TEST_SUPPORT CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/engine_support/*.cpp)
-add_executable(engine_tests_win32 ${ENGINE_TESTS} ${ENGINE_TEST_SUPPORT} ${ENGINE_TEST_PROGRAM_SOURCES})
+add_executable(engine_tests_win32 ${ENGINE_TESTS} ${ENGINE_TEST_SUPPORT} ${ENGINE_TEST_PROGRAM_SOURCES}
+               ${PROJECT_SOURCE_DIR}/tests/support/test_data.cpp)
 target_include_directories(engine_tests_win32 PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(engine_tests_win32 PRIVATE KELVOR_FIXTURES="Z:${PROJECT_SOURCE_DIR}/tests/fixtures"
                            KELVOR_TEST_STUB="Z:${CMAKE_BINARY_DIR}/test_stub.exe")

@@ -42,10 +42,7 @@ int RunCheck(const Bytes& image, const SfxConfigRecord& record, const std::funct
     ResetBoxes();
     TempFolder folder;
     const std::string path = folder / "setup.exe";
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD n;
-    WriteFile(f, image.data(), static_cast<DWORD>(image.size()), &n, nullptr);
-    CloseHandle(f);
+    WriteFileBytes(path, image);
     SfxConfig = record;
     lstrcpyA(OwnPath, path.c_str());
     ArchiveFile = _lopen(path.c_str(), OF_READ | OF_SHARE_DENY_WRITE);

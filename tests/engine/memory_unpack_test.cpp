@@ -8,22 +8,9 @@
 #include "engine/memory_unpack.h"
 #include "engine/output_sink.h"
 #include "tests/engine_support/engine_harness.h"
+#include "tests/support/test_data.h"
 
 namespace {
-
-Bytes RawDeflate(const Bytes& data) {
-    z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    Bytes out(deflateBound(&z, static_cast<uLong>(data.size())));
-    z.next_in = const_cast<Bytef*>(data.data());
-    z.avail_in = static_cast<uInt>(data.size());
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
 
 Bytes Texts(size_t size) {
     Bytes b(size);
@@ -34,7 +21,7 @@ Bytes Texts(size_t size) {
 TEST(MemoryUnpack, LandsContiguouslyAndTouchesNothingElse) {
     SetUpProgram();
     const Bytes data = Texts(4295);
-    const Bytes packed = RawDeflate(data);
+    const Bytes packed = ZlibDeflate(data, 9, Z_DEFAULT_STRATEGY);
     Bytes target(5619, 0);
     BytesDone = 12345;
     Crc32.Register = 0xABCDEF01;
@@ -51,7 +38,7 @@ TEST(MemoryUnpack, LandsContiguouslyAndTouchesNothingElse) {
 TEST(MemoryUnpack, NeverWritesPastTheTarget) {
     SetUpProgram();
     const Bytes data = Texts(10000);
-    const Bytes packed = RawDeflate(data);
+    const Bytes packed = ZlibDeflate(data, 9, Z_DEFAULT_STRATEGY);
     HANDLE heap = GetProcessHeap();
     // The target ends right before a guard that must stay untouched.
     auto* block = static_cast<unsigned char*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, 600 + 64));

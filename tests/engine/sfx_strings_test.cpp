@@ -28,10 +28,7 @@ int ReadBlock(const std::string& block, uint32_t flags, uint32_t stringsOffset =
     file.insert(file.end(), block.begin(), block.end());
     TempFolder folder;
     const std::string path = folder / "image.exe";
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD n;
-    WriteFile(f, file.data(), static_cast<DWORD>(file.size()), &n, nullptr);
-    CloseHandle(f);
+    WriteFileBytes(path, file);
     SfxConfig.StringsOffset = stringsOffset;
     SfxConfig.ArchiveOffset = static_cast<uint32_t>(file.size());
     SfxConfig.Flags = flags;

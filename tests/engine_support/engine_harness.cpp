@@ -55,13 +55,6 @@ void ListInto(const std::string& root, const std::string& relative, std::vector<
     FindClose(search);
 }
 
-void WriteFileBytes(const std::string& path, const Bytes& data) {
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(f, data.data(), static_cast<DWORD>(data.size()), &written, nullptr);
-    CloseHandle(f);
-}
-
 }  // namespace
 
 TempFolder::TempFolder() {
@@ -121,6 +114,13 @@ int RunArchive(const Bytes& file, const std::string& fileName, const std::string
     int result = RunImageFile(path, target, options);
     DeleteFileA(path.c_str());
     return result;
+}
+
+void WriteFileBytes(const std::string& path, const Bytes& data) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(f, data.data(), static_cast<DWORD>(data.size()), &written, nullptr);
+    CloseHandle(f);
 }
 
 Bytes ReadFileBytes(const std::string& path) {

@@ -35,6 +35,7 @@ int RunArchive(const Bytes& file, const std::string& fileName, const std::string
 int RunImageFile(const std::string& path, const std::string& target, const RunOptions& options = {});
 
 Bytes ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const Bytes& data);
 bool FileExists(const std::string& path);
 // The file's last-write time as a DOS date (high half) and time, read back as local time.
 uint32_t LocalDosTimeOf(const std::string& path);

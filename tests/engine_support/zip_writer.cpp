@@ -2,6 +2,7 @@
 #include "tests/engine_support/zip_writer.h"
 #include <zlib.h>
 #include "codec/zip_crypt.h"
+#include "tests/support/test_data.h"
 
 namespace {
 
@@ -12,20 +13,6 @@ void Put16(Bytes& out, uint32_t v) {
 void Put32(Bytes& out, uint32_t v) {
     Put16(out, v & 0xFFFF);
     Put16(out, v >> 16);
-}
-
-Bytes Deflate(const Bytes& data) {
-    z_stream z{};
-    deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    Bytes out(deflateBound(&z, static_cast<uLong>(data.size())) + 16);
-    z.next_in = const_cast<Bytef*>(data.data());
-    z.avail_in = static_cast<uInt>(data.size());
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
 }
 
 // Encrypts as the traditional cipher does: keys advance with each plain byte.
@@ -53,7 +40,7 @@ Bytes MakeZip(const std::vector<CraftedEntry>& entries) {
     for (const CraftedEntry& e : entries) {
         const uint32_t offset = static_cast<uint32_t>(out.size());
         const uint32_t crc = CrcOf(e.Data) ^ (e.WrongCrc ? 0x10000u : 0);
-        Bytes data = e.Method == 8 ? Deflate(e.Data) : e.Data;
+        Bytes data = e.Method == 8 ? ZlibDeflate(e.Data, 6, Z_DEFAULT_STRATEGY) : e.Data;
         uint16_t flags = e.Flags;
         if (e.Password) {
             flags |= 1;
