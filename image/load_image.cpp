@@ -1,0 +1,43 @@
+// Start-up's loading of the image, in its fixed order.
+#include "image/load_image.h"
+#include <windows.h>
+#include "codec/crc32.h"
+#include "codec/inflate.h"
+#include "engine/archive_reader.h"
+#include "engine/output_sink.h"
+#include "engine/spanned_volumes.h"
+#include "engine/zip_signatures.h"
+#include "image/image_checks.h"
+#include "image/message_table.h"
+#include "image/sfx_config.h"
+#include "image/sfx_strings.h"
+#include "startup/fatal_error.h"
+#include "startup/program_state.h"
+
+namespace {
+
+// Each allocation keeps a little room past what is used.
+constexpr unsigned WindowAllocation = WindowSize + 8, IoBlockAllocation = IoBlockSize + 20;
+
+}  // namespace
+
+void LoadImage() {
+    AssembleSignatures();
+    BuildCrcTable();
+    ArchiveFile = _lopen(OwnPath, OF_READ | OF_SHARE_DENY_WRITE);
+    if (ArchiveFile == HFILE_ERROR) {
+        ArchiveFile = 0;
+        ReportHeaderCorrupt();
+    }
+    if (SfxConfig.ImageCrc) VerifyImageCrc(SfxConfig.ArchiveOffset, SfxConfig.ImageCrc, SfxConfig.Signature);
+    Spanned = (SfxConfig.Flags & SfxSpanned) != 0;
+    SpannedVolumesExe = (SfxConfig.Flags & SfxSpannedVolumesExe) != 0;
+    InflateDecoder.Window = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, WindowAllocation));
+    ArchiveReader.InputBlock = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, IoBlockAllocation));
+    OutputSink.OutputBlock = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, IoBlockAllocation));
+    if (!InflateDecoder.Window || !ArchiveReader.InputBlock || !OutputSink.OutputBlock) ReportHeaderCorrupt();
+    UnpackMessageTable();
+    if (Spanned) RequestDisk(1, true);
+    ReadSfxStrings();
+    if (!Spanned && SfxConfig.EndRecordOffset) CheckEndRecord();
+}

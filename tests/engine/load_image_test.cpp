@@ -1,0 +1,99 @@
+// Loading an image at start-up: whole images load, damaged ones stop with their box.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <algorithm>
+#include <csetjmp>
+#include "codec/inflate.h"
+#include "engine/archive_reader.h"
+#include "engine/target_path.h"
+#include "image/load_image.h"
+#include "image/message_table.h"
+#include "image/sfx_config.h"
+#include "image/sfx_strings.h"
+#include "startup/program_state.h"
+#include "startup/recovery_point.h"
+#include "tests/engine_support/engine_harness.h"
+#include "tests/engine_support/scripted_boxes.h"
+#include "tools/image_builder.h"
+
+namespace {
+
+struct Built {
+    Bytes Image;
+    SfxConfigRecord Record;
+};
+
+Built Build(const SfxSettings& settings) {
+    Built built;
+    ImageSummary summary;
+    const Bytes zip = ReadFileBytes(std::string(KELVOR_FIXTURES) + "/archives/info-zip-1.zip");
+    EXPECT_EQ(BuildImage(ReadFileBytes(KELVOR_TEST_STUB), zip, settings, built.Image, summary).Text, "");
+    built.Record = summary.Record;
+    const unsigned char key[8] = {'H', 'Z', 'Q', 0x01, 's', 'f', 'x', 0x02};
+    std::copy(key, key + 8, built.Record.Signature);
+    return built;
+}
+
+// Loads image as the program's own file; returns the unwind code, 0 when LoadImage returned.
+int Load(const Bytes& image, const SfxConfigRecord& record) {
+    SetUpProgram();
+    ResetBoxes();
+    TempFolder folder;
+    const std::string path = folder / "setup.exe";
+    WriteFileBytes(path, image);
+    SfxConfig = record;
+    lstrcpyA(OwnPath, path.c_str());
+    TargetFolder[0] = '\0';
+    std::jmp_buf point;
+    RecoveryPoint = &point;
+    int code = setjmp(point);
+    if (code == 0) LoadImage();
+    RecoveryPoint = nullptr;
+    if (ArchiveFile) _lclose(ArchiveFile);
+    ArchiveFile = 0;
+    return code;
+}
+
+TEST(LoadImage, AWholeImageLoadsItsTextsAndStrings) {
+    SfxSettings settings;
+    settings.Folder = "C:\\Kelvor Test";
+    const Built built = Build(settings);
+    ASSERT_EQ(Load(built.Image, built.Record), 0);
+    EXPECT_TRUE(BoxesSeen.empty());
+    EXPECT_STREQ(TargetFolder, "C:\\Kelvor Test");
+    EXPECT_STREQ(MessageText(MsgSetup), "Setup");
+    EXPECT_NE(InflateDecoder.Window, nullptr);
+}
+
+TEST(LoadImage, DamagedImagesStopWithTheirBox) {
+    const Built built = Build(SfxSettings{});
+    struct Case {
+        const char* Name;
+        Bytes Image;
+        std::string Box;
+    };
+    Bytes changedByte = built.Image;
+    changedByte[0x200] ^= 1;
+    Bytes cutAfterArchiveStart(built.Image.begin(), built.Image.begin() + built.Record.EndRecordOffset + 1);
+    Bytes cutBeforeArchive(built.Image.begin(), built.Image.begin() + built.Record.ArchiveOffset - 1);
+    const Case cases[] = {
+        {"a changed covered byte", changedByte, HeaderCorruptText},
+        {"cut short inside the archive", cutAfterArchiveStart, "Zip file is damaged, truncated, or has been changed since it was created.   If you downloaded this file, try downloading again."},
+        {"cut short before the archive", cutBeforeArchive, HeaderCorruptText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(Load(c.Image, built.Record), 2);
+        ASSERT_EQ(BoxesSeen.size(), 1u);
+        EXPECT_EQ(BoxesSeen[0].Text, c.Box);
+    }
+    // A moved end record with the CRC left out is caught by the end-record check alone.
+    SfxConfigRecord moved = built.Record;
+    moved.ImageCrc = 0;
+    moved.EndRecordOffset += 4;
+    EXPECT_EQ(Load(built.Image, moved), 2);
+    ASSERT_EQ(BoxesSeen.size(), 1u);
+    EXPECT_EQ(BoxesSeen[0].Text, MessageText(MsgImageDamaged));
+}
+
+}  // namespace
