@@ -16,44 +16,14 @@
 
 namespace {
 
-struct Built {
-    Bytes Image;
-    SfxConfigRecord Record;
-};
-
-Built BuildFixtureImage(CrcCoverage coverage) {
-    Built built;
-    ImageSummary summary;
+BuiltImage BuildFixtureImage(CrcCoverage coverage) {
     SfxSettings settings;
     settings.Crc = coverage;
-    const Bytes zip = ReadFileBytes(std::string(KELVOR_FIXTURES) + "/archives/info-zip-6.zip");
-    EXPECT_EQ(BuildImage(ReadFileBytes(KELVOR_TEST_STUB), zip, settings, built.Image, summary).Text, "");
-    // The record as it stands in the image, signature included.
-    built.Record = summary.Record;
-    const unsigned char key[8] = {'H', 'Z', 'Q', 0x01, 's', 'f', 'x', 0x02};
-    std::copy(key, key + 8, built.Record.Signature);
-    return built;
+    return BuildFixtureImage("info-zip-6.zip", settings);
 }
 
-// Writes image, opens it as the program's own file and runs check under a recovery point.
-// Returns the unwind code, 0 when the check returned.
 int RunCheck(const Bytes& image, const SfxConfigRecord& record, const std::function<void()>& check) {
-    SetUpProgram();
-    ResetBoxes();
-    TempFolder folder;
-    const std::string path = folder / "setup.exe";
-    WriteFileBytes(path, image);
-    SfxConfig = record;
-    lstrcpyA(OwnPath, path.c_str());
-    ArchiveFile = _lopen(path.c_str(), OF_READ | OF_SHARE_DENY_WRITE);
-    std::jmp_buf point;
-    RecoveryPoint = &point;
-    int code = setjmp(point);
-    if (code == 0) check();
-    RecoveryPoint = nullptr;
-    _lclose(ArchiveFile);
-    ArchiveFile = 0;
-    return code;
+    return RunAtStartup(image, record, true, check);
 }
 
 int VerifyCrc(const Bytes& image, const SfxConfigRecord& record) {
@@ -61,7 +31,7 @@ int VerifyCrc(const Bytes& image, const SfxConfigRecord& record) {
 }
 
 TEST(ImageChecks, CrcCoversWhatItShould) {
-    const Built whole = BuildFixtureImage(CrcCoverage::Whole);
+    const BuiltImage whole = BuildFixtureImage(CrcCoverage::Whole);
     EXPECT_EQ(VerifyCrc(whole.Image, whole.Record), 0);
     EXPECT_TRUE(BoxesSeen.empty());
 
@@ -76,7 +46,7 @@ TEST(ImageChecks, CrcCoversWhatItShould) {
     }
 
     // Without the headers: the DOS header may change, the section table may not.
-    const Built after = BuildFixtureImage(CrcCoverage::AfterHeaders);
+    const BuiltImage after = BuildFixtureImage(CrcCoverage::AfterHeaders);
     Bytes dosChanged = after.Image;
     dosChanged[0x40] ^= 1;
     EXPECT_EQ(VerifyCrc(dosChanged, after.Record), 0);
@@ -87,7 +57,7 @@ TEST(ImageChecks, CrcCoversWhatItShould) {
 }
 
 TEST(ImageChecks, CoverageOutsideTheFileIsAHeaderError) {
-    const Built after = BuildFixtureImage(CrcCoverage::AfterHeaders);
+    const BuiltImage after = BuildFixtureImage(CrcCoverage::AfterHeaders);
     SfxConfigRecord tooShort = after.Record;
     tooShort.ArchiveOffset = 7;
     EXPECT_EQ(VerifyCrc(after.Image, tooShort), 2);
@@ -99,7 +69,7 @@ TEST(ImageChecks, CoverageOutsideTheFileIsAHeaderError) {
 }
 
 TEST(ImageChecks, EndRecordAndEntryPoint) {
-    const Built built = BuildFixtureImage(CrcCoverage::Whole);
+    const BuiltImage built = BuildFixtureImage(CrcCoverage::Whole);
     EXPECT_EQ(RunCheck(built.Image, built.Record, CheckEndRecord), 0);
 
     Bytes cut(built.Image.begin(), built.Image.begin() + built.Record.EndRecordOffset + 2);

@@ -18,46 +18,16 @@
 
 namespace {
 
-struct Built {
-    Bytes Image;
-    SfxConfigRecord Record;
-};
-
-Built Build(const SfxSettings& settings) {
-    Built built;
-    ImageSummary summary;
-    const Bytes zip = ReadFileBytes(std::string(KELVOR_FIXTURES) + "/archives/info-zip-1.zip");
-    EXPECT_EQ(BuildImage(ReadFileBytes(KELVOR_TEST_STUB), zip, settings, built.Image, summary).Text, "");
-    built.Record = summary.Record;
-    const unsigned char key[8] = {'H', 'Z', 'Q', 0x01, 's', 'f', 'x', 0x02};
-    std::copy(key, key + 8, built.Record.Signature);
-    return built;
-}
-
 // Loads image as the program's own file; returns the unwind code, 0 when LoadImage returned.
 int Load(const Bytes& image, const SfxConfigRecord& record) {
-    SetUpProgram();
-    ResetBoxes();
-    TempFolder folder;
-    const std::string path = folder / "setup.exe";
-    WriteFileBytes(path, image);
-    SfxConfig = record;
-    lstrcpyA(OwnPath, path.c_str());
     TargetFolder[0] = '\0';
-    std::jmp_buf point;
-    RecoveryPoint = &point;
-    int code = setjmp(point);
-    if (code == 0) LoadImage();
-    RecoveryPoint = nullptr;
-    if (ArchiveFile) _lclose(ArchiveFile);
-    ArchiveFile = 0;
-    return code;
+    return RunAtStartup(image, record, false, LoadImage);
 }
 
 TEST(LoadImage, AWholeImageLoadsItsTextsAndStrings) {
     SfxSettings settings;
     settings.Folder = "C:\\Kelvor Test";
-    const Built built = Build(settings);
+    const BuiltImage built = BuildFixtureImage("info-zip-1.zip", settings);
     ASSERT_EQ(Load(built.Image, built.Record), 0);
     EXPECT_TRUE(BoxesSeen.empty());
     EXPECT_STREQ(TargetFolder, "C:\\Kelvor Test");
@@ -66,7 +36,7 @@ TEST(LoadImage, AWholeImageLoadsItsTextsAndStrings) {
 }
 
 TEST(LoadImage, DamagedImagesStopWithTheirBox) {
-    const Built built = Build(SfxSettings{});
+    const BuiltImage built = BuildFixtureImage("info-zip-1.zip", SfxSettings{});
     struct Case {
         const char* Name;
         Bytes Image;

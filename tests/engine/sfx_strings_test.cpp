@@ -23,28 +23,17 @@ struct StringsCase {
 // Puts block at offset 100 of a file whose archive starts right after it, and reads it.
 // Returns the unwind code: 0 when ReadSfxStrings returned.
 int ReadBlock(const std::string& block, uint32_t flags, uint32_t stringsOffset = 100) {
-    SetUpProgram();
     Bytes file(100, 'x');
     file.insert(file.end(), block.begin(), block.end());
-    TempFolder folder;
-    const std::string path = folder / "image.exe";
-    WriteFileBytes(path, file);
-    SfxConfig.StringsOffset = stringsOffset;
-    SfxConfig.ArchiveOffset = static_cast<uint32_t>(file.size());
-    SfxConfig.Flags = flags;
+    SfxConfigRecord record{};
+    record.StringsOffset = stringsOffset;
+    record.ArchiveOffset = static_cast<uint32_t>(file.size());
+    record.Flags = flags;
+    SetUpProgram();
     TargetFolder[0] = CustomCaption[0] = InfoText[0] = '\0';
     if (StartupPrompt) LocalFree(StartupPrompt);
     StartupPrompt = nullptr;
-    ResetBoxes();
-    ArchiveFile = _lopen(path.c_str(), OF_READ);
-    std::jmp_buf point;
-    RecoveryPoint = &point;
-    int code = setjmp(point);
-    if (code == 0) ReadSfxStrings();
-    RecoveryPoint = nullptr;
-    _lclose(ArchiveFile);
-    ArchiveFile = 0;
-    return code;
+    return RunAtStartup(file, record, true, ReadSfxStrings);
 }
 
 TEST(SfxStrings, EachStringToItsBuffer) {

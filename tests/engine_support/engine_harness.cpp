@@ -1,7 +1,9 @@
 // Test harness for the engine: program state, temp folders, running an archive file.
 #include "tests/engine_support/engine_harness.h"
+#include <gtest/gtest.h>
 #include <windows.h>
 #include <algorithm>
+#include <csetjmp>
 #include <cstring>
 #include "codec/crc32.h"
 #include "codec/inflate.h"
@@ -16,7 +18,9 @@
 #include "image/sfx_config.h"
 #include "image/sfx_strings.h"
 #include "startup/program_state.h"
+#include "startup/recovery_point.h"
 #include "tests/engine_support/scripted_boxes.h"
+#include "tools/image_builder.h"
 
 namespace {
 
@@ -163,4 +167,35 @@ std::vector<std::string> ListTree(const std::string& folder) {
     for (auto& s : out) std::replace(s.begin(), s.end(), '\\', '/');
     std::sort(out.begin(), out.end());
     return out;
+}
+
+BuiltImage BuildFixtureImage(const std::string& archive, const SfxSettings& settings) {
+    BuiltImage built;
+    ImageSummary summary;
+    const Bytes zip = ReadFileBytes(std::string(KELVOR_FIXTURES) + "/archives/" + archive);
+    const BuildError error = BuildImage(ReadFileBytes(KELVOR_TEST_STUB), zip, settings, built.Image, summary);
+    if (!error.Text.empty()) ADD_FAILURE() << error.Text;
+    built.Record = summary.Record;
+    const unsigned char key[8] = {'H', 'Z', 'Q', 0x01, 's', 'f', 'x', 0x02};
+    std::copy(key, key + 8, built.Record.Signature);
+    return built;
+}
+
+int RunAtStartup(const Bytes& image, const SfxConfigRecord& record, bool openFile, const std::function<void()>& step) {
+    SetUpProgram();
+    ResetBoxes();
+    TempFolder folder;
+    const std::string path = folder / "setup.exe";
+    WriteFileBytes(path, image);
+    SfxConfig = record;
+    lstrcpyA(OwnPath, path.c_str());
+    if (openFile) ArchiveFile = _lopen(path.c_str(), OF_READ | OF_SHARE_DENY_WRITE);
+    std::jmp_buf point;
+    RecoveryPoint = &point;
+    int code = setjmp(point);
+    if (code == 0) step();
+    RecoveryPoint = nullptr;
+    if (ArchiveFile) _lclose(ArchiveFile);
+    ArchiveFile = 0;
+    return code;
 }

@@ -1,8 +1,11 @@
 // Runs the engine under Wine on an archive file, the way the program's dialog starts a run.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
+#include "image/sfx_config.h"
 #include "tests/engine_support/zip_writer.h"
+#include "tools/build_options.h"
 
 // A fresh empty folder for one test, removed with everything in it by the destructor.
 class TempFolder {
@@ -42,3 +45,16 @@ uint32_t LocalDosTimeOf(const std::string& path);
 bool FolderExists(const std::string& path);
 // Files below folder, as relative paths with '/', sorted; folders end in '/'.
 std::vector<std::string> ListTree(const std::string& folder);
+
+// An image the builder makes from a fixture archive and the test stub, with its record as
+// it stands in the image, signature included.
+struct BuiltImage {
+    Bytes Image;
+    SfxConfigRecord Record;
+};
+BuiltImage BuildFixtureImage(const std::string& archive, const SfxSettings& settings);
+
+// Writes image as the program's own file, with SfxConfig = record, and runs step under a
+// recovery point, the file open as ArchiveFile first when openFile. Returns the unwind
+// code, 0 when step returned; the boxes are in BoxesSeen.
+int RunAtStartup(const Bytes& image, const SfxConfigRecord& record, bool openFile, const std::function<void()>& step);
