@@ -11,6 +11,7 @@
 #include "startup/fatal_error.h"
 #include "startup/program_state.h"
 #include "startup/recovery_point.h"
+#include "ui/meter.h"
 
 OutputSinkState OutputSink;
 uint32_t BytesDone, LastMeterBytes, FilesDone;

@@ -15,9 +15,8 @@ extern OutputSinkState OutputSink;
 extern uint32_t BytesDone, LastMeterBytes, FilesDone;
 extern bool MeterShown;
 
-// Control ids and the meter's message that the sink updates.
+// Control ids of the dialog that the sink updates.
 enum : int { StatusLineId = 109, MeterId = 201 };
-constexpr unsigned MTR_SETPOS = 0x0402;
 
 void FlushOutput();
 // Hands over the first count bytes (at most 32,768) of the decoder's window; 0 does nothing.

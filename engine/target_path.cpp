@@ -10,6 +10,7 @@
 #include "startup/message_box.h"
 #include "startup/program_state.h"
 #include "startup/recovery_point.h"
+#include "ui/meter.h"
 
 namespace {
 
