@@ -1,7 +1,9 @@
 // Storage of the process-wide state.
 #include "startup/program_state.h"
 
+HINSTANCE ProgramInstance;
 HWND MainWindow;
+HFONT DbcsFont;
 HCURSOR WaitCursor, ArrowCursor;
 char OwnPath[OwnPathSize];
 char* MessageBuffer;

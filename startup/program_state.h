@@ -6,7 +6,9 @@ constexpr char ProgramCaption[] = "Kelvor Self-Extractor";
 constexpr unsigned MessageBufferSize = 500;
 constexpr unsigned OwnPathSize = 261;
 
+extern HINSTANCE ProgramInstance;
 extern HWND MainWindow;        // owner of every box once the dialog exists
+extern HFONT DbcsFont;         // the dialogs' font on double-byte code pages; null otherwise
 extern HCURSOR WaitCursor, ArrowCursor;
 extern char OwnPath[OwnPathSize];  // the program's own file
 extern char* MessageBuffer;        // MessageBufferSize bytes for formatted messages

@@ -1,0 +1,5 @@
+// Centring a dialog on the screen.
+#pragma once
+#include <windows.h>
+
+void CenterOnScreen(HWND window);
