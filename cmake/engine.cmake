@@ -1,6 +1,10 @@
 # Engine, start-up and image code: Windows-free parts tested on the host, the rest under Wine.
 file(GLOB ENGINE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/*.cpp)
 file(GLOB STARTUP_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/startup/*.cpp)
+# The program's entry and start-up sequence; test and benchmark programs have their own main.
+set(PROGRAM_MAIN_SOURCES ${PROJECT_SOURCE_DIR}/startup/entry_point.cpp ${PROJECT_SOURCE_DIR}/startup/win_main.cpp)
+set(STARTUP_LIBRARY_SOURCES ${STARTUP_SOURCES})
+list(REMOVE_ITEM STARTUP_LIBRARY_SOURCES ${PROGRAM_MAIN_SOURCES})
 file(GLOB IMAGE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/image/*.cpp)
 file(GLOB UI_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/ui/*.cpp)
 
@@ -32,7 +36,7 @@ add_custom_command(OUTPUT ${PACKED_RESOURCES}
 list(APPEND IMAGE_SOURCES ${PACKED_RESOURCES})
 
 # The tests answer boxes from a script in place of the real box call.
-set(ENGINE_TEST_PROGRAM_SOURCES ${ENGINE_SOURCES} ${STARTUP_SOURCES} ${IMAGE_SOURCES} ${UI_SOURCES} ${CODEC_SOURCES})
+set(ENGINE_TEST_PROGRAM_SOURCES ${ENGINE_SOURCES} ${STARTUP_LIBRARY_SOURCES} ${IMAGE_SOURCES} ${UI_SOURCES} ${CODEC_SOURCES})
 list(REMOVE_ITEM ENGINE_TEST_PROGRAM_SOURCES ${PROJECT_SOURCE_DIR}/startup/message_box.cpp)
 file(GLOB ENGINE_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/engine/*.cpp)
 file(GLOB ENGINE_TEST_SUPPORT CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/engine_support/*.cpp)
@@ -48,8 +52,20 @@ target_link_options(engine_tests_win32 PRIVATE ${STATIC_RUNTIME})
 add_gtest_program(engine_tests_win32)
 
 # One whole extraction timed under Wine; scripts/bench-extract compares it with unzip.
-add_executable(extract_bench ${PROJECT_SOURCE_DIR}/bench/win32/extract_bench.cpp ${ENGINE_SOURCES} ${STARTUP_SOURCES}
-               ${IMAGE_SOURCES} ${CODEC_SOURCES})
+add_executable(extract_bench ${PROJECT_SOURCE_DIR}/bench/win32/extract_bench.cpp ${ENGINE_SOURCES}
+               ${STARTUP_LIBRARY_SOURCES} ${IMAGE_SOURCES} ${UI_SOURCES} ${CODEC_SOURCES})
 target_include_directories(extract_bench PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_options(extract_bench PRIVATE -O2)
 target_link_options(extract_bench PRIVATE ${STATIC_RUNTIME})
+
+# The stub: the program itself, its own entry point, no C runtime start-up, no exceptions.
+add_executable(kelvor_stub WIN32 ${ENGINE_SOURCES} ${STARTUP_SOURCES} ${IMAGE_SOURCES} ${UI_SOURCES} ${CODEC_SOURCES})
+target_include_directories(kelvor_stub PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_options(kelvor_stub PRIVATE -Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables)
+target_link_options(kelvor_stub PRIVATE -static -s -nostartfiles -Wl,-e,_KelvorEntry@0)
+
+# The stub run end to end: built into an image by the host builder, unattended under Wine.
+add_test(NAME stub_unattended_run COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/unattended_run.sh)
+set_tests_properties(stub_unattended_run PROPERTIES TIMEOUT 120)
+add_test(NAME stub_unattended_run_7z COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/unattended_run.sh 7z.zip)
+set_tests_properties(stub_unattended_run_7z PROPERTIES TIMEOUT 120)

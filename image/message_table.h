@@ -55,3 +55,5 @@ const char* MessageText(int index);
 constexpr char HeaderCorruptText[] =
     "Kelvor Self-Extractor header corrupt.  Possible cause:  bad disk or file transfer error";
 constexpr char NotEnoughMemoryText[] = "not enough memory";
+constexpr char UnsupportedFolderText[] =
+    "The selected folder contains unsupported\ncharacters, please choose a different folder.";

@@ -8,3 +8,5 @@ HCURSOR WaitCursor, ArrowCursor;
 char OwnPath[OwnPathSize];
 char* MessageBuffer;
 bool OverwriteWithoutPrompt;
+bool Windows4OrLater;
+ShellEntryPoints ShellModule;

@@ -13,3 +13,11 @@ extern HCURSOR WaitCursor, ArrowCursor;
 extern char OwnPath[OwnPathSize];  // the program's own file
 extern char* MessageBuffer;        // MessageBufferSize bytes for formatted messages
 extern bool OverwriteWithoutPrompt;
+extern bool Windows4OrLater;
+
+// The shell's folder browser, looked up at run time; any of them may be null.
+struct ShellEntryPoints {
+    HMODULE Module;
+    FARPROC BrowseForFolder, GetMalloc, GetPathFromIDList;
+};
+extern ShellEntryPoints ShellModule;

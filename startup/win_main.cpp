@@ -1,0 +1,176 @@
+// Start-up in its fixed order, the main dialog, and teardown; every path returns 0.
+#include "startup/win_main.h"
+#include <csetjmp>
+#include <initializer_list>
+#include "codec/inflate.h"
+#include "engine/archive_reader.h"
+#include "engine/encryption_header.h"
+#include "engine/output_sink.h"
+#include "image/image_checks.h"
+#include "image/load_image.h"
+#include "image/message_table.h"
+#include "image/sfx_config.h"
+#include "image/sfx_strings.h"
+#include "startup/parse_options.h"
+#include "startup/program_state.h"
+#include "startup/recovery_point.h"
+#include "ui/main_dialog.h"
+#include "ui/meter.h"
+
+namespace {
+
+constexpr unsigned MainTemplateCopySize = 1024;
+
+// Double-byte code pages get a font that shows their characters in the dialogs.
+void CreateDbcsFont() {
+    switch (GetACP()) {
+        case 874: case 932: case 936: case 949: case 950: {
+            LOGFONTA font{};
+            font.lfHeight = 14;
+            font.lfCharSet = SHIFTJIS_CHARSET;
+            font.lfClipPrecision = CLIP_LH_ANGLES | CLIP_STROKE_PRECIS;
+            font.lfQuality = PROOF_QUALITY;
+            font.lfPitchAndFamily = VARIABLE_PITCH;
+            lstrcpyA(font.lfFaceName, "Helv");
+            DbcsFont = CreateFontIndirectA(&font);
+            break;
+        }
+    }
+}
+
+void EnterProgramFolder() {
+    char path[512];
+    if (!GetModuleFileNameA(nullptr, path, sizeof path)) return;
+    char* last = nullptr;
+    for (char* p = path; *p; p++)
+        if (*p == '\\') last = p;
+    if (last) *last = '\0';
+    SetCurrentDirectoryA(path);
+}
+
+void LoadShell() {
+    char path[MAX_PATH];
+    // From the system folder only: a downloads folder may hold a planted library of that name.
+    UINT n = GetSystemDirectoryA(path, MAX_PATH - 16);
+    if (n == 0 || n >= MAX_PATH - 16) return;
+    lstrcatA(path, "\\Shell32.dll");
+    ShellModule.Module = LoadLibraryA(path);
+    if (!ShellModule.Module) return;
+    ShellModule.BrowseForFolder = GetProcAddress(ShellModule.Module, "SHBrowseForFolder");
+    ShellModule.GetMalloc = GetProcAddress(ShellModule.Module, "SHGetMalloc");
+    ShellModule.GetPathFromIDList = GetProcAddress(ShellModule.Module, "SHGetPathFromIDList");
+}
+
+char* AllocateText(unsigned size) {
+    HGLOBAL memory = GlobalAlloc(GMEM_ZEROINIT, size);
+    return memory ? static_cast<char*>(GlobalLock(memory)) : nullptr;
+}
+
+void FreeText(void* text) {
+    if (!text) return;
+    HGLOBAL memory = GlobalHandle(text);
+    GlobalUnlock(memory);
+    GlobalFree(memory);
+}
+
+// OwnPath with its last component in its long form.
+void FindOwnPath() {
+    GetModuleFileNameA(nullptr, OwnPath, OwnPathSize);
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(OwnPath, &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    char* name = OwnPath;
+    for (char* p = OwnPath; *p; p++)
+        if (*p == '\\' || *p == '/') name = p + 1;
+    lstrcpynA(name, found.cFileName, static_cast<int>(OwnPathSize - (name - OwnPath)));
+    FindClose(search);
+}
+
+// Shows the prompt; false when the user declined.
+bool ShowStartupPrompt() {
+    if (!StartupPrompt) return true;
+    const char* caption = (SfxConfig.Flags & SfxCustomCaption) && CustomCaption[0] ? CustomCaption : ProgramCaption;
+    UINT buttons = MB_OK;
+    if (SfxConfig.Flags & SfxPromptAsks) buttons = (SfxConfig.Flags & SfxPromptOkCancel) ? MB_OKCANCEL : MB_YESNO;
+    const int answer = MessageBoxA(nullptr, StartupPrompt, caption, buttons | MB_TASKMODAL);
+    if (answer == IDNO || answer == IDCANCEL) return false;
+    LocalFree(StartupPrompt);
+    StartupPrompt = nullptr;
+    return true;
+}
+
+void RunMainDialog() {
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, MainTemplateCopySize);
+    void* copy = memory ? GlobalLock(memory) : nullptr;
+    if (copy) {
+        CopyMemory(copy, MessageText(MainDialogTemplateIndex), MainTemplateCopySize);
+        DialogBoxIndirectParamA(ProgramInstance, static_cast<LPCDLGTEMPLATEA>(copy), nullptr, MainDialogProc, 0);
+        GlobalUnlock(memory);
+    }
+    if (memory) GlobalFree(memory);
+}
+
+void Teardown() {
+    for (void* block : {static_cast<void*>(InflateDecoder.Window), static_cast<void*>(ArchiveReader.InputBlock),
+                        static_cast<void*>(OutputSink.OutputBlock)})
+        if (block) LocalFree(block);
+    if (ArchiveFile) _lclose(ArchiveFile);
+    ArchiveFile = 0;
+    if (OutputSink.OutputFile) _lclose(OutputSink.OutputFile);
+    OutputSink.OutputFile = 0;
+    FreeText(CustomCaption);
+    FreeText(InfoText);
+    FreeText(MessageBuffer);
+    FreeText(MessageBlock);
+    if (ShellModule.Module) FreeLibrary(ShellModule.Module);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) {
+    CreateDbcsFont();
+    WaitCursor = LoadCursorA(nullptr, IDC_WAIT);
+    ArrowCursor = LoadCursorA(nullptr, IDC_ARROW);
+    EnterProgramFolder();
+    ProgramInstance = instance;
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    const DWORD version = GetVersion();
+    LoadShell();
+    CustomCaption = AllocateText(CustomCaptionSize);
+    InfoText = AllocateText(InfoTextSize);
+    MessageBuffer = AllocateText(MessageBufferSize);
+    if (!CustomCaption || !InfoText || !MessageBuffer) return 0;  // nothing could be shown
+    FindOwnPath();
+
+    std::jmp_buf point;
+    RecoveryPoint = &point;
+    if (setjmp(point)) return 0;
+    LoadImage();
+    if (!CheckEntryPoint()) {
+        MessageBoxA(nullptr, MessageText(MsgImageDamaged), ProgramCaption, MB_ICONERROR);
+        return 0;
+    }
+    if (HasInfoOption(arguments)) {
+        MessageBoxA(nullptr, InfoText, ProgramCaption, MB_OK);
+        return 0;
+    }
+    const unsigned major = LOBYTE(LOWORD(version));
+    if ((version & 0x80000000) && major < 4) {
+        MessageBoxA(nullptr, MessageText(MsgNeedsWindows95), ProgramCaption, MB_OK);
+        return 0;
+    }
+    Windows4OrLater = major >= 4;
+    if (SfxConfig.CompleteMarker == 0) {
+        MessageBoxA(nullptr, MessageText(MsgIncomplete), ProgramCaption, MB_ICONERROR);
+        return 0;
+    }
+    OverwriteWithoutPrompt = (SfxConfig.Flags & SfxOverwriteWithoutPrompt) != 0;
+    EntryEncrypted = (SfxConfig.Flags & SfxPasswordProtected) != 0;
+    RegisterMeterClass(instance);
+    if (!ShowStartupPrompt()) return 0;
+    if (SfxConfig.Flags & SfxAutoMode) AutoMode = true;
+    ParseOptions(arguments);
+    RunMainDialog();
+    Teardown();
+    return 0;
+}
