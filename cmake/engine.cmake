@@ -59,7 +59,9 @@ target_compile_options(extract_bench PRIVATE -O2)
 target_link_options(extract_bench PRIVATE ${STATIC_RUNTIME})
 
 # The stub: the program itself, its own entry point, no C runtime start-up, no exceptions.
-add_executable(kelvor_stub WIN32 ${ENGINE_SOURCES} ${STARTUP_SOURCES} ${IMAGE_SOURCES} ${UI_SOURCES} ${CODEC_SOURCES})
+enable_language(RC)
+add_executable(kelvor_stub WIN32 ${ENGINE_SOURCES} ${STARTUP_SOURCES} ${IMAGE_SOURCES} ${UI_SOURCES} ${CODEC_SOURCES}
+               ${PROJECT_SOURCE_DIR}/startup/stub.rc)
 target_include_directories(kelvor_stub PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_options(kelvor_stub PRIVATE -Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables)
 target_link_options(kelvor_stub PRIVATE -static -s -nostartfiles -Wl,-e,_KelvorEntry@0)
@@ -69,3 +71,7 @@ add_test(NAME stub_unattended_run COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/unatte
 set_tests_properties(stub_unattended_run PROPERTIES TIMEOUT 120)
 add_test(NAME stub_unattended_run_7z COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/unattended_run.sh 7z.zip)
 set_tests_properties(stub_unattended_run_7z PROPERTIES TIMEOUT 120)
+
+# Its size, its imports and the ZIP signatures it must not hold.
+add_test(NAME stub_file_check COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/stub_file_check.py
+         ${CMAKE_BINARY_DIR}/kelvor_stub.exe)
