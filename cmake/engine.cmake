@@ -39,15 +39,20 @@ list(APPEND IMAGE_SOURCES ${PACKED_RESOURCES})
 set(ENGINE_TEST_PROGRAM_SOURCES ${ENGINE_SOURCES} ${STARTUP_LIBRARY_SOURCES} ${IMAGE_SOURCES} ${UI_SOURCES} ${CODEC_SOURCES})
 list(REMOVE_ITEM ENGINE_TEST_PROGRAM_SOURCES ${PROJECT_SOURCE_DIR}/startup/message_box.cpp)
 file(GLOB ENGINE_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/engine/*.cpp)
-file(GLOB ENGINE_TEST_SUPPORT CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/engine_support/*.cpp)
+file(GLOB ENGINE_TEST_SUPPORT CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/engine_support/*.cpp
+     ${PROJECT_SOURCE_DIR}/tests/ui_driver/*.cpp)
+# The stub end to end: started as its own process and driven through its windows.
+file(GLOB PROGRAM_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/program/*.cpp)
+list(APPEND ENGINE_TESTS ${PROGRAM_TESTS})
 add_executable(engine_tests_win32 ${ENGINE_TESTS} ${ENGINE_TEST_SUPPORT} ${ENGINE_TEST_PROGRAM_SOURCES}
                ${PROJECT_SOURCE_DIR}/tests/support/test_data.cpp)
 target_include_directories(engine_tests_win32 PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(engine_tests_win32 PRIVATE KELVOR_FIXTURES="Z:${PROJECT_SOURCE_DIR}/tests/fixtures"
-                           KELVOR_TEST_STUB="Z:${CMAKE_BINARY_DIR}/test_stub.exe")
+                           KELVOR_TEST_STUB="Z:${CMAKE_BINARY_DIR}/test_stub.exe"
+                           KELVOR_STUB="Z:${CMAKE_BINARY_DIR}/kelvor_stub.exe")
 # Images of real archives come from the builder's own code and the test stub.
 target_link_libraries(engine_tests_win32 PRIVATE gtest_main ZLIB::ZLIB sfxbuild_core)
-add_dependencies(engine_tests_win32 test_stub)
+add_dependencies(engine_tests_win32 test_stub kelvor_stub)
 target_link_options(engine_tests_win32 PRIVATE ${STATIC_RUNTIME})
 add_gtest_program(engine_tests_win32)
 

@@ -1,0 +1,98 @@
+// The stub as its users meet it, under Wine: its dialog, its boxes and its exit code.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <string>
+#include "tests/engine_support/engine_harness.h"
+#include "tests/ui_driver/ui_driver.h"
+#include "tools/image_builder.h"
+
+namespace {
+
+enum : int { InstructionTextId = 101, FolderEditId = 106, StatusLineId = 109, PasswordEditId = 402 };
+
+// Builds the real stub and a fixture archive into folder\setup.exe.
+std::string MakeImage(const TempFolder& folder, const char* archive, const SfxSettings& settings = {},
+                      void (*damage)(Bytes&) = nullptr) {
+    Bytes image;
+    ImageSummary summary;
+    const Bytes zip = ReadFileBytes(std::string(KELVOR_FIXTURES) + "/archives/" + archive);
+    EXPECT_EQ(BuildImage(ReadFileBytes(KELVOR_STUB), zip, settings, image, summary).Text, "");
+    if (damage) damage(image);
+    const std::string path = folder / "setup.exe";
+    WriteFileBytes(path, image);
+    return path;
+}
+
+TEST(Program, AttendedRunFromTheDialog) {
+    TempFolder folder;
+    const std::string image = MakeImage(folder, "info-zip-6.zip");
+    DrivenProgram program;
+    ASSERT_TRUE(program.Start("\"" + image + "\""));
+    HWND dialog = program.WaitForDialogWith(FolderEditId);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(WindowText(dialog), "Kelvor Self-Extractor - setup.exe");
+    EXPECT_EQ(ControlText(dialog, InstructionTextId),
+              "To unzip all files in setup.exe to the specified folder press the Unzip button.");
+    const std::string target = folder / "out";
+    TypeText(dialog, FolderEditId, target);
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    HWND box = program.WaitForBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(ControlText(box, 0xFFFF), "6 file(s) unzipped successfully");
+    Press(box, IDOK);
+    Sleep(200);
+    EXPECT_EQ(ControlText(dialog, StatusLineId), "6 file(s) unzipped successfully");
+    EXPECT_EQ(ReadFileBytes(target + "\\notes\\deep\\chapter-2.txt"),
+              ReadFileBytes(std::string(KELVOR_FIXTURES) + "/sample/notes/deep/chapter-2.txt"));
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+struct StopCase {
+    const char* Name;
+    const char* Arguments;
+    void (*Damage)(Bytes&);
+    const char* Box;
+};
+
+void ChangeCoveredByte(Bytes& image) { image[0x300] ^= 1; }
+
+TEST(Program, StopsBeforeTheDialogWithOneBox) {
+    const StopCase cases[] = {
+        {"info", " -auto C:\\x -info", nullptr, "About this archive"},
+        {"changed byte", "", ChangeCoveredByte,
+         "Kelvor Self-Extractor header corrupt.  Possible cause:  bad disk or file transfer error"},
+    };
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempFolder folder;
+        SfxSettings settings;
+        settings.Info = "About this archive";
+        const std::string image = MakeImage(folder, "info-zip-1.zip", settings, c.Damage);
+        DrivenProgram program;
+        ASSERT_TRUE(program.Start("\"" + image + "\"" + c.Arguments));
+        HWND box = program.WaitForBox();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(ControlText(box, 0xFFFF), c.Box);
+        EXPECT_EQ(WindowText(box), "Kelvor Self-Extractor");
+        Press(box, IDOK);
+        EXPECT_EQ(program.WaitForExit(), 0);
+    }
+}
+
+TEST(Program, PasswordAskedInUnattendedMode) {
+    TempFolder folder;
+    const std::string image = MakeImage(folder, "info-zip-encrypted.zip");
+    const std::string target = folder / "out";
+    DrivenProgram program;
+    ASSERT_TRUE(program.Start("\"" + image + "\" /Auto \"" + target + "\""));
+    HWND password = program.WaitForDialogWith(PasswordEditId);
+    ASSERT_NE(password, nullptr);
+    EXPECT_EQ(WindowText(password), "Kelvor Self-Extractor - Password");
+    TypeText(password, PasswordEditId, "Kelvor-test-1");
+    Press(password, IDOK);
+    EXPECT_EQ(program.WaitForExit(20000), 0);
+    EXPECT_EQ(ReadFileBytes(target + "\\readme.txt"), ReadFileBytes(std::string(KELVOR_FIXTURES) + "/sample/readme.txt"));
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// Finding and operating another process's windows.
+#include "tests/ui_driver/ui_driver.h"
+#include <vector>
+
+namespace {
+
+constexpr int BoxTextId = 0xFFFF;
+
+struct Search {
+    DWORD ProcessId;
+    int ControlId;
+    HWND Found;
+};
+
+BOOL CALLBACK Visit(HWND window, LPARAM lParam) {
+    auto* search = reinterpret_cast<Search*>(lParam);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != search->ProcessId || !IsWindowVisible(window) || !GetDlgItem(window, search->ControlId)) return TRUE;
+    search->Found = window;
+    return FALSE;
+}
+
+}  // namespace
+
+bool DrivenProgram::Start(const std::string& commandLine) {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    std::vector<char> line(commandLine.begin(), commandLine.end());
+    line.push_back('\0');
+    return CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_);
+}
+
+DrivenProgram::~DrivenProgram() {
+    if (!process_.hProcess) return;
+    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 99);
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+}
+
+HWND DrivenProgram::Find(int controlId, DWORD milliseconds) const {
+    for (DWORD waited = 0; waited <= milliseconds; waited += 50) {
+        Search search{process_.dwProcessId, controlId, nullptr};
+        EnumWindows(Visit, reinterpret_cast<LPARAM>(&search));
+        if (search.Found) {
+            Sleep(100);  // let it finish showing before it is operated
+            return search.Found;
+        }
+        Sleep(50);
+    }
+    return nullptr;
+}
+
+HWND DrivenProgram::WaitForBox(DWORD milliseconds) const { return Find(BoxTextId, milliseconds); }
+
+HWND DrivenProgram::WaitForDialogWith(int controlId, DWORD milliseconds) const { return Find(controlId, milliseconds); }
+
+long DrivenProgram::WaitForExit(DWORD milliseconds) {
+    if (WaitForSingleObject(process_.hProcess, milliseconds) != WAIT_OBJECT_0) return -1;
+    DWORD code = 0;
+    GetExitCodeProcess(process_.hProcess, &code);
+    return static_cast<long>(code);
+}
+
+std::string ControlText(HWND window, int id) {
+    char text[2048] = "";
+    GetDlgItemTextA(window, id, text, sizeof text);
+    return text;
+}
+
+std::string WindowText(HWND window) {
+    char text[512] = "";
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+void TypeText(HWND window, int id, const std::string& text) { SetDlgItemTextA(window, id, text.c_str()); }
+
+void Press(HWND window, int id) { SendMessageA(GetDlgItem(window, id), BM_CLICK, 0, 0); }

@@ -1,0 +1,30 @@
+// Drives another process's windows under Wine: finds its boxes and dialogs, reads their
+// texts, types into edit boxes and presses buttons, the way a user would.
+#pragma once
+#include <windows.h>
+#include <string>
+
+class DrivenProgram {
+public:
+    // Starts the command line; false when it could not be started.
+    bool Start(const std::string& commandLine);
+    ~DrivenProgram();
+
+    // The first visible top-level dialog of the program that is a message box (it has the
+    // text control 0xFFFF) or, with mainDialog, the one that has the folder box; null when
+    // none appeared within the time.
+    HWND WaitForBox(DWORD milliseconds = 10000) const;
+    HWND WaitForDialogWith(int controlId, DWORD milliseconds = 10000) const;
+
+    // The program's exit code, or -1 when it did not end within the time.
+    long WaitForExit(DWORD milliseconds = 10000);
+
+private:
+    HWND Find(int controlId, DWORD milliseconds) const;
+    PROCESS_INFORMATION process_{};
+};
+
+std::string ControlText(HWND window, int id);
+std::string WindowText(HWND window);
+void TypeText(HWND window, int id, const std::string& text);
+void Press(HWND window, int id);
