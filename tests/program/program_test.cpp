@@ -1,6 +1,7 @@
 // The stub as its users meet it, under Wine: its dialog, its boxes and its exit code.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <algorithm>
 #include <string>
 #include "tests/engine_support/engine_harness.h"
 #include "tests/ui_driver/ui_driver.h"
@@ -57,17 +58,31 @@ struct StopCase {
 
 void ChangeCoveredByte(Bytes& image) { image[0x300] ^= 1; }
 
+// The record's fields, patched in an image built without a CRC.
+size_t RecordAt(const Bytes& image) {
+    const unsigned char key[8] = {'H', 'Z', 'Q', 0x01, 's', 'f', 'x', 0x02};
+    return static_cast<size_t>(std::search(image.begin(), image.end(), key, key + 8) - image.begin());
+}
+void MarkIncomplete(Bytes& image) { image[RecordAt(image) + 42] = image[RecordAt(image) + 43] = 0; }
+void RecordOtherEntryPoint(Bytes& image) { image[RecordAt(image) + 54] ^= 0x10; }
+
 TEST(Program, StopsBeforeTheDialogWithOneBox) {
     const StopCase cases[] = {
         {"info", " -auto C:\\x -info", nullptr, "About this archive"},
         {"changed byte", "", ChangeCoveredByte,
          "Kelvor Self-Extractor header corrupt.  Possible cause:  bad disk or file transfer error"},
+        {"incomplete", "", MarkIncomplete,
+         "This is an incomplete self-extractor;\nplease re-create the file and try again."},
+        {"other entry point", "", RecordOtherEntryPoint,
+         "Zip file is damaged, truncated, or has been changed since it was created.   If you downloaded this file, try "
+         "downloading again."},
     };
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TempFolder folder;
         SfxSettings settings;
         settings.Info = "About this archive";
+        if (c.Damage != ChangeCoveredByte) settings.Crc = CrcCoverage::None;
         const std::string image = MakeImage(folder, "info-zip-1.zip", settings, c.Damage);
         DrivenProgram program;
         ASSERT_TRUE(program.Start("\"" + image + "\"" + c.Arguments));
@@ -93,6 +108,45 @@ TEST(Program, PasswordAskedInUnattendedMode) {
     Press(password, IDOK);
     EXPECT_EQ(program.WaitForExit(20000), 0);
     EXPECT_EQ(ReadFileBytes(target + "\\readme.txt"), ReadFileBytes(std::string(KELVOR_FIXTURES) + "/sample/readme.txt"));
+}
+
+TEST(Program, OverwriteQuestionsAndAnEmptyFolder) {
+    TempFolder folder;
+    const std::string image = MakeImage(folder, "info-zip-6.zip");
+    const std::string target = folder / "out";
+    CreateDirectoryA(target.c_str(), nullptr);
+    WriteFileBytes(target + "\\readme.txt", Bytes{'o', 'l', 'd'});
+    DrivenProgram program;
+    ASSERT_TRUE(program.Start("\"" + image + "\""));
+    HWND dialog = program.WaitForDialogWith(FolderEditId);
+    ASSERT_NE(dialog, nullptr);
+    TypeText(dialog, FolderEditId, "");
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    HWND box = program.WaitForBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(ControlText(box, 0xFFFF), "No folder specified.");
+    Press(box, IDOK);
+    Sleep(200);
+
+    // No keeps the old file and goes on; the run completes.
+    TypeText(dialog, FolderEditId, target);
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    box = program.WaitForBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(ControlText(box, 0xFFFF), "File " + target + "\\readme.txt already exists.  Overwrite file?");
+    Press(box, IDNO);
+    box = program.WaitForBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(ControlText(box, 0xFFFF), "5 file(s) unzipped successfully");
+    Press(box, IDOK);
+    EXPECT_EQ(ReadFileBytes(target + "\\readme.txt"), (Bytes{'o', 'l', 'd'}));
+
+    // Cancel at the next question ends the run and the program, with "Unzip Aborted".
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    box = program.WaitForBox();
+    ASSERT_NE(box, nullptr);
+    Press(box, IDCANCEL);
+    EXPECT_EQ(program.WaitForExit(), 0);
 }
 
 }  // namespace
