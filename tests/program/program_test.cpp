@@ -43,6 +43,8 @@ TEST(Program, AttendedRunFromTheDialog) {
     Press(box, IDOK);
     Sleep(200);
     EXPECT_EQ(ControlText(dialog, StatusLineId), "6 file(s) unzipped successfully");
+    // After a run Enter means Close.
+    EXPECT_EQ(LOWORD(SendMessageA(dialog, DM_GETDEFID, 0, 0)), IDCANCEL);
     EXPECT_EQ(ReadFileBytes(target + "\\notes\\deep\\chapter-2.txt"),
               ReadFileBytes(std::string(KELVOR_FIXTURES) + "/sample/notes/deep/chapter-2.txt"));
     PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
@@ -147,6 +149,26 @@ TEST(Program, OverwriteQuestionsAndAnEmptyFolder) {
     ASSERT_NE(box, nullptr);
     Press(box, IDCANCEL);
     EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+// The start-up prompt with Yes and No, under the custom caption: No ends the program at once.
+TEST(Program, StartupPromptAnsweredNo) {
+    TempFolder folder;
+    SfxSettings settings;
+    settings.Prompt = "Unzip the sample?";
+    settings.Caption = "Sample";
+    settings.Flags = SfxCustomCaption | SfxPromptAsks;
+    const std::string image = MakeImage(folder, "info-zip-1.zip", settings);
+    DrivenProgram program;
+    ASSERT_TRUE(program.Start("\"" + image + "\""));
+    HWND box = program.WaitForBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(ControlText(box, 0xFFFF), "Unzip the sample?");
+    EXPECT_EQ(WindowText(box), "Sample");
+    EXPECT_NE(GetDlgItem(box, IDYES), nullptr);
+    Press(box, IDNO);
+    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_EQ(program.WaitForDialogWith(FolderEditId, 300), nullptr);
 }
 
 }  // namespace
