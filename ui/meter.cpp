@@ -14,16 +14,15 @@ LRESULT SetValue(HWND meter, int word, WPARAM value) {
     return 0;
 }
 
-// A 6-point font made afresh for each paint, so that no GDI object outlives it.
-HFONT CreateMeterFont() {
-    HDC display = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+// A 6-point font made afresh for each paint, so that no GDI object outlives it. The paint
+// context is the display's, so it gives the display's resolution: a display context of its
+// own for each paint cost more than the whole run under some platforms.
+HFONT CreateMeterFont(HDC dc) {
     LOGFONTA font{};
     lstrcpyA(font.lfFaceName, "MS Sans Serif");
     font.lfCharSet = SHIFTJIS_CHARSET;
-    font.lfHeight = GetDeviceCaps(display, LOGPIXELSY) * -6 / 72;
-    HFONT made = CreateFontIndirectA(&font);
-    DeleteDC(display);
-    return made;
+    font.lfHeight = GetDeviceCaps(dc, LOGPIXELSY) * -6 / 72;
+    return CreateFontIndirectA(&font);
 }
 
 void SwapColours(HDC dc) {
@@ -46,7 +45,7 @@ void PaintMeter(HWND meter) {
 
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(meter, &paint);
-    HFONT made = CreateMeterFont();
+    HFONT made = CreateMeterFont(dc);
     HGDIOBJ kept = made ? SelectObject(dc, made) : nullptr;
     SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
     SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHT));
