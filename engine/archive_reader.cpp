@@ -18,7 +18,7 @@ uint32_t RefillInput() {
         ArchiveReader.BytesLeft = 0;
         return 0;
     }
-    UINT wanted = remaining < IoBlockSize ? remaining : IoBlockSize;
+    UINT wanted = remaining < InputBlockSize ? remaining : InputBlockSize;
     constexpr UINT ReadFailed = static_cast<UINT>(HFILE_ERROR);
     UINT got = _lread(ArchiveFile, ArchiveReader.InputBlock, wanted);
     if (Spanned && got != ReadFailed && got < wanted) {

@@ -2,12 +2,15 @@
 #pragma once
 #include <cstdint>
 
-constexpr unsigned IoBlockSize = 2048;
+constexpr unsigned IoBlockSize = 2048;  // the unit of output: counted, checksummed, polled
+// Entry data is read a window's worth at a time: each read is a costly system call under
+// some platforms, and a read never goes past the entry's data whatever its size.
+constexpr unsigned InputBlockSize = 0x8000;
 
 struct ArchiveReaderState {
     const unsigned char* InputCursor;  // next byte to deliver; null when reading the file
     uint32_t BytesLeft;                // bytes at InputCursor not yet delivered
-    unsigned char* InputBlock;         // IoBlockSize bytes used
+    unsigned char* InputBlock;         // InputBlockSize bytes used
 };
 extern ArchiveReaderState ArchiveReader;
 

@@ -17,7 +17,8 @@
 namespace {
 
 // Each allocation keeps a little room past what is used.
-constexpr unsigned WindowAllocation = WindowSize + 8, IoBlockAllocation = IoBlockSize + 20;
+constexpr unsigned WindowAllocation = WindowSize + 8, InputAllocation = InputBlockSize + 20,
+                   OutputAllocation = IoBlockSize + 20;
 
 }  // namespace
 
@@ -33,8 +34,8 @@ void LoadImage() {
     Spanned = (SfxConfig.Flags & SfxSpanned) != 0;
     SpannedVolumesExe = (SfxConfig.Flags & SfxSpannedVolumesExe) != 0;
     InflateDecoder.Window = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, WindowAllocation));
-    ArchiveReader.InputBlock = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, IoBlockAllocation));
-    OutputSink.OutputBlock = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, IoBlockAllocation));
+    ArchiveReader.InputBlock = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, InputAllocation));
+    OutputSink.OutputBlock = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, OutputAllocation));
     if (!InflateDecoder.Window || !ArchiveReader.InputBlock || !OutputSink.OutputBlock) ReportHeaderCorrupt();
     UnpackMessageTable();
     if (Spanned) RequestDisk(1, true);

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     AssembleSignatures();
     MessageBuffer = static_cast<char*>(LocalAlloc(LMEM_ZEROINIT, MessageBufferSize));
     InflateDecoder.Window = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, WindowSize + 8));
-    ArchiveReader.InputBlock = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, IoBlockSize + 20));
+    ArchiveReader.InputBlock = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, InputBlockSize + 20));
     OutputSink.OutputBlock = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, IoBlockSize + 20));
     // A window with the meter's and status line's ids stands in for the dialog, so that the
     // sink's refreshes land on controls as in the program, not on every window there is.

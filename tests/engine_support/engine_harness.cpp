@@ -82,7 +82,7 @@ void SetUpProgram() {
     CustomCaption = static_cast<char*>(LocalAlloc(LMEM_ZEROINIT, CustomCaptionSize));
     InfoText = static_cast<char*>(LocalAlloc(LMEM_ZEROINIT, InfoTextSize));
     InflateDecoder.Window = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, WindowSize + 8));
-    ArchiveReader.InputBlock = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, IoBlockSize + 20));
+    ArchiveReader.InputBlock = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, InputBlockSize + 20));
     OutputSink.OutputBlock = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, IoBlockSize + 20));
     UnpackMessageTable();
     WaitCursor = LoadCursorA(nullptr, IDC_WAIT);
