@@ -24,10 +24,16 @@ unsigned MeterPercent() {
 
 namespace {
 
-// Adds a written block to the progress and refreshes the meter after each 64 KB.
+constexpr DWORD MeterRefreshInterval = 40;  // milliseconds
+DWORD LastMeterRefresh;
+
+// Adds a written block to the progress and refreshes the meter after each 64 KB, but not
+// more often than the eye can follow: each refresh is a round of window calls, which under
+// some platforms cost more than the 64 KB took to unzip.
 void CountBlock(unsigned count) {
     BytesDone += count;
-    if (BytesDone >= LastMeterBytes + 0x10000) {
+    if (BytesDone >= LastMeterBytes + 0x10000 && GetTickCount() - LastMeterRefresh >= MeterRefreshInterval) {
+        LastMeterRefresh = GetTickCount();
         LastMeterBytes = BytesDone;
         if (MeterShown) SendDlgItemMessageA(MainWindow, MeterId, MTR_SETPOS, MeterPercent(), 0);
         InvalidateRect(GetDlgItem(MainWindow, MeterId), nullptr, FALSE);
