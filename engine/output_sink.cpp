@@ -32,8 +32,10 @@ DWORD LastMeterRefresh;
 // some platforms cost more than the 64 KB took to unzip.
 void CountBlock(unsigned count) {
     BytesDone += count;
-    if (BytesDone >= LastMeterBytes + 0x10000 && GetTickCount() - LastMeterRefresh >= MeterRefreshInterval) {
-        LastMeterRefresh = GetTickCount();
+    if (BytesDone < LastMeterBytes + 0x10000) return;
+    const DWORD now = GetTickCount();
+    if (now - LastMeterRefresh >= MeterRefreshInterval) {
+        LastMeterRefresh = now;
         LastMeterBytes = BytesDone;
         if (MeterShown) SendDlgItemMessageA(MainWindow, MeterId, MTR_SETPOS, MeterPercent(), 0);
         InvalidateRect(GetDlgItem(MainWindow, MeterId), nullptr, FALSE);

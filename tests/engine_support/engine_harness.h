@@ -30,11 +30,11 @@ struct RunOptions {
     uint32_t TotalSize = 0;
 };
 
-// Writes file to disk as `fileName` in `folder`, then extracts it into target. Returns the
+// Writes file as `fileName` in the temporary folder, then extracts it into target. Returns the
 // RunResult; BoxesSeen holds the boxes.
 int RunArchive(const Bytes& file, const std::string& fileName, const std::string& target, const RunOptions& options = {});
 
-// Runs a file that is already on disk (an image, whose record is copied into SfxConfig).
+// Runs a file that is already on disk; with UseRecord, SfxConfig is already its record.
 int RunImageFile(const std::string& path, const std::string& target, const RunOptions& options = {});
 
 Bytes ReadFileBytes(const std::string& path);

@@ -15,8 +15,6 @@ std::deque<int> Answers;
 
 void ScriptAnswers(std::vector<int> answers) { Answers.assign(answers.begin(), answers.end()); }
 
-size_t AnswersLeft() { return Answers.size(); }
-
 void ResetBoxes() {
     BoxesSeen.clear();
     Answers.clear();

@@ -16,5 +16,3 @@ extern std::vector<BoxSeen> BoxesSeen;
 // Boxes with only an OK button need none; a question with no answer left fails the test.
 void ScriptAnswers(std::vector<int> answers);
 void ResetBoxes();
-// Scripted answers not used yet.
-size_t AnswersLeft();

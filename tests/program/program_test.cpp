@@ -24,6 +24,19 @@ std::string MakeImage(const TempFolder& folder, const char* archive, const SfxSe
     return path;
 }
 
+void UnzipInto(HWND dialog, const std::string& folder) {
+    TypeText(dialog, FolderEditId, folder);
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
+// The next box must show text; it is answered with button.
+void AnswerBox(const DrivenProgram& program, const std::string& text, int button) {
+    HWND box = program.WaitForBox();
+    ASSERT_NE(box, nullptr) << "no box showing: " << text;
+    EXPECT_EQ(ControlText(box, 0xFFFF), text);
+    Press(box, button);
+}
+
 TEST(Program, AttendedRunFromTheDialog) {
     TempFolder folder;
     const std::string image = MakeImage(folder, "info-zip-6.zip");
@@ -35,12 +48,8 @@ TEST(Program, AttendedRunFromTheDialog) {
     EXPECT_EQ(ControlText(dialog, InstructionTextId),
               "To unzip all files in setup.exe to the specified folder press the Unzip button.");
     const std::string target = folder / "out";
-    TypeText(dialog, FolderEditId, target);
-    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-    HWND box = program.WaitForBox();
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(ControlText(box, 0xFFFF), "6 file(s) unzipped successfully");
-    Press(box, IDOK);
+    UnzipInto(dialog, target);
+    AnswerBox(program, "6 file(s) unzipped successfully", IDOK);
     Sleep(200);
     EXPECT_EQ(ControlText(dialog, StatusLineId), "6 file(s) unzipped successfully");
     // After a run Enter means Close.
@@ -122,30 +131,19 @@ TEST(Program, OverwriteQuestionsAndAnEmptyFolder) {
     ASSERT_TRUE(program.Start("\"" + image + "\""));
     HWND dialog = program.WaitForDialogWith(FolderEditId);
     ASSERT_NE(dialog, nullptr);
-    TypeText(dialog, FolderEditId, "");
-    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-    HWND box = program.WaitForBox();
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(ControlText(box, 0xFFFF), "No folder specified.");
-    Press(box, IDOK);
+    UnzipInto(dialog, "");
+    AnswerBox(program, "No folder specified.", IDOK);
     Sleep(200);
 
     // No keeps the old file and goes on; the run completes.
-    TypeText(dialog, FolderEditId, target);
-    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-    box = program.WaitForBox();
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(ControlText(box, 0xFFFF), "File " + target + "\\readme.txt already exists.  Overwrite file?");
-    Press(box, IDNO);
-    box = program.WaitForBox();
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(ControlText(box, 0xFFFF), "5 file(s) unzipped successfully");
-    Press(box, IDOK);
+    UnzipInto(dialog, target);
+    AnswerBox(program, "File " + target + "\\readme.txt already exists.  Overwrite file?", IDNO);
+    AnswerBox(program, "5 file(s) unzipped successfully", IDOK);
     EXPECT_EQ(ReadFileBytes(target + "\\readme.txt"), (Bytes{'o', 'l', 'd'}));
 
     // Cancel at the next question ends the run and the program, with "Unzip Aborted".
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-    box = program.WaitForBox();
+    HWND box = program.WaitForBox();
     ASSERT_NE(box, nullptr);
     Press(box, IDCANCEL);
     EXPECT_EQ(program.WaitForExit(), 0);

@@ -10,9 +10,8 @@ public:
     bool Start(const std::string& commandLine);
     ~DrivenProgram();
 
-    // The first visible top-level dialog of the program that is a message box (it has the
-    // text control 0xFFFF) or, with mainDialog, the one that has the folder box; null when
-    // none appeared within the time.
+    // The first visible top-level window of the program that is a message box (it has the
+    // text control 0xFFFF), or that has the given control; null when none appeared in time.
     HWND WaitForBox(DWORD milliseconds = 10000) const;
     HWND WaitForDialogWith(int controlId, DWORD milliseconds = 10000) const;
 
