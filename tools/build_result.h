@@ -1,0 +1,22 @@
+// What a build reports: the error that stopped it, or what it wrote into the program's record.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include "image/sfx_config.h"
+
+enum class ErrorSource { None, Settings, Stub, Archive };
+
+struct BuildError {
+    ErrorSource Source = ErrorSource::None;
+    std::string Text;  // one line; empty when the build succeeded
+};
+
+struct ImageSummary {
+    SfxConfigRecord Record;  // as written into the image
+    size_t Entries;
+    size_t EncryptedEntries;
+    unsigned SizesFilled;       // local headers given the sizes of their data descriptors
+    uint64_t CompressedSize;    // of all entries' data
+    uint32_t CrcStart;          // first byte ImageCrc covers (with Record.ImageCrc not 0)
+};

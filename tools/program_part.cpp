@@ -1,0 +1,75 @@
+// Stub checks, entry totals, the program part of a set, and the record with its image CRC.
+#include "tools/program_part.h"
+#include "codec/crc32.h"
+#include "tools/config_record.h"
+#include "tools/zip_format.h"
+
+const char AppendedSectionName[9] = "_kelvor_";
+
+namespace {
+
+uint32_t Crc32Of(const unsigned char* bytes, uint32_t count) {
+    BuildCrcTable();
+    Crc32.Register = 0xFFFFFFFF;
+    UpdateCrc(bytes, count);
+    return ~Crc32.Register;
+}
+
+}  // namespace
+
+BuildError CheckStub(const Bytes& stub, StubLayout& layout) {
+    std::string problem = FindConfigRecord(stub, layout.RecordOffset);
+    if (problem.empty()) problem = ParsePeImage(stub, layout.Pe);
+    if (!problem.empty()) return {ErrorSource::Stub, problem};
+    return {};
+}
+
+BuildError SumEntries(const ZipArchive& archive, ImageSummary& summary) {
+    summary = ImageSummary{};
+    uint64_t totalSize = 0;
+    for (const ZipEntry& entry : archive.Entries) {
+        totalSize += entry.UncompressedSize;
+        summary.CompressedSize += entry.CompressedSize;
+        if (entry.LocalFlags & FlagEncrypted) summary.EncryptedEntries++;
+    }
+    if (totalSize > 0xFFFFFFFF) return {ErrorSource::Archive, "the entries hold 4 GiB or more uncompressed"};
+    summary.Entries = archive.Entries.size();
+    summary.Record.TotalSize = static_cast<uint32_t>(totalSize);
+    return {};
+}
+
+Bytes ProgramWithStrings(const Bytes& stub, const PeLayout& pe, const Bytes& strings, uint32_t& stringsOffset) {
+    Bytes program = stub;
+    program.resize(static_cast<size_t>(AlignUp(program.size(), pe.FileAlignment)), 0);
+    const auto sectionOffset = static_cast<uint32_t>(program.size());
+    program.resize(static_cast<size_t>(AlignUp(program.size() + strings.size(), pe.FileAlignment)) - strings.size(),
+                   0);
+    stringsOffset = static_cast<uint32_t>(program.size());
+    program.insert(program.end(), strings.begin(), strings.end());
+    AppendSection(program, pe, AppendedSectionName, sectionOffset, static_cast<uint32_t>(program.size() - sectionOffset));
+    return program;
+}
+
+void FillRecord(Bytes& image, const StubLayout& stub, const SfxSettings& settings, const RecordPlacement& placement,
+                ImageSummary& summary) {
+    SfxConfigRecord& record = summary.Record;
+    const uint32_t totalSize = record.TotalSize;
+    record = SfxConfigRecord{};
+    record.ArchiveOffset = placement.ArchiveOffset;
+    record.StringsOffset = placement.StringsOffset;
+    record.EndRecordOffset = placement.EndRecordOffset;
+    record.TotalSize = totalSize;
+    record.Flags = (settings.Flags & ~static_cast<uint32_t>(SfxCrcAfterHeaders)) | placement.Flags;
+    if (settings.Crc == CrcCoverage::AfterHeaders) record.Flags |= SfxCrcAfterHeaders;
+    if (summary.EncryptedEntries) record.Flags |= SfxPasswordProtected;
+    record.CompleteMarker = 0xFFFF;
+    record.EntryPoint = stub.Pe.EntryPoint;
+    WriteConfigRecord(image, stub.RecordOffset, record);
+
+    // Last, over the final bytes (section table included) with the ImageCrc field still zero.
+    summary.CrcStart = settings.Crc == CrcCoverage::AfterHeaders ? stub.Pe.SectionTableOffset : 0;
+    if (settings.Crc != CrcCoverage::None) {
+        record.ImageCrc = Crc32Of(&image[summary.CrcStart], placement.ArchiveOffset - summary.CrcStart);
+        WriteConfigRecord(image, stub.RecordOffset, record);
+    }
+}

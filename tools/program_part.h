@@ -1,0 +1,35 @@
+// The steps every build shares: the checked stub, the entries' totals, the filled record and ImageCrc.
+#pragma once
+#include "tools/build_options.h"
+#include "tools/build_result.h"
+#include "tools/pe_image.h"
+#include "tools/zip_archive.h"
+
+// The section that holds what the builder appends.
+extern const char AppendedSectionName[9];
+
+struct StubLayout {
+    size_t RecordOffset;
+    PeLayout Pe;
+};
+
+BuildError CheckStub(const Bytes& stub, StubLayout& layout);
+
+// Starts summary afresh with the entries' count, encrypted count, compressed size and TotalSize.
+BuildError SumEntries(const ZipArchive& archive, ImageSummary& summary);
+
+// The stub, then one more section holding only the strings block, which ends at a file
+// alignment boundary where the archive of a spanned set may follow outside every section:
+// a section's raw data is padded to that alignment, and disk 1's volume must end with its
+// last archive byte. The zero padding goes before the strings, whose block keeps its size.
+Bytes ProgramWithStrings(const Bytes& stub, const PeLayout& pe, const Bytes& strings, uint32_t& stringsOffset);
+
+struct RecordPlacement {
+    uint32_t StringsOffset, ArchiveOffset, EndRecordOffset;
+    uint32_t Flags;  // added to the settings' flags
+};
+
+// Writes the record into image, then ImageCrc over the final bytes up to ArchiveOffset.
+// Needs summary's TotalSize and encrypted count from SumEntries.
+void FillRecord(Bytes& image, const StubLayout& stub, const SfxSettings& settings, const RecordPlacement& placement,
+                ImageSummary& summary);
