@@ -42,7 +42,6 @@ std::string CheckCentralHeader(const unsigned char* header, const std::string& n
                std::to_string(MaxEntryNameLength);
     if (IsUnsafeEntryName(name.data(), name.size()))
         return Quoted(name) + "unsafe name: it would be written outside the target folder";
-    if (GetU16(header + CentralDiskAt) != 0) return Quoted(name) + "lies on another disk of a multi-disk archive";
     if (GetU32(header + CentralCompressedAt) == 0xFFFFFFFF || GetU32(header + CentralUncompressedAt) == 0xFFFFFFFF ||
         GetU32(header + CentralLocalOffsetAt) == 0xFFFFFFFF ||
         HasZip64Extra(header + CentralHeaderSize + nameLength, GetU16(header + CentralExtraLengthAt)))
@@ -88,38 +87,46 @@ std::string ReadLocalHeader(const Bytes& zip, uint64_t centralOffset, const unsi
     return "";
 }
 
-}  // namespace
+struct EndRecord {
+    size_t At;
+    uint16_t Disk, CentralDisk, DiskEntries, Entries;
+    uint32_t CentralSize, CentralOffset;
+};
 
-std::string ParseZipArchive(const Bytes& zip, ZipArchive& archive) {
-    size_t end = 0;
-    if (!FindEndRecord(zip, end)) return "no end of central directory record: not a ZIP archive, or cut short";
-    const unsigned char* record = &zip[end];
-    if (end >= Zip64LocatorSize && GetU32(&zip[end - Zip64LocatorSize]) == Zip64LocatorSignature)
+std::string ReadEndRecord(const Bytes& zip, EndRecord& end) {
+    if (!FindEndRecord(zip, end.At)) return "no end of central directory record: not a ZIP archive, or cut short";
+    const unsigned char* record = &zip[end.At];
+    if (end.At >= Zip64LocatorSize && GetU32(&zip[end.At - Zip64LocatorSize]) == Zip64LocatorSignature)
         return "ZIP64 archive, which the stub cannot read";
-    const uint16_t entries = GetU16(record + EndEntriesAt);
-    const uint32_t centralSize = GetU32(record + EndCentralSizeAt);
-    const uint32_t centralOffset = GetU32(record + EndCentralOffsetAt);
-    if (entries == 0xFFFF || GetU16(record + EndDiskEntriesAt) == 0xFFFF || centralSize == 0xFFFFFFFF ||
-        centralOffset == 0xFFFFFFFF)
+    end.Disk = GetU16(record + EndDiskAt);
+    end.CentralDisk = GetU16(record + EndCentralDiskAt);
+    end.DiskEntries = GetU16(record + EndDiskEntriesAt);
+    end.Entries = GetU16(record + EndEntriesAt);
+    end.CentralSize = GetU32(record + EndCentralSizeAt);
+    end.CentralOffset = GetU32(record + EndCentralOffsetAt);
+    if (end.Disk == 0xFFFF || end.CentralDisk == 0xFFFF || end.Entries == 0xFFFF || end.DiskEntries == 0xFFFF ||
+        end.CentralSize == 0xFFFFFFFF || end.CentralOffset == 0xFFFFFFFF)
         return "ZIP64 archive, which the stub cannot read";
-    if (GetU16(record + EndDiskAt) != 0 || GetU16(record + EndCentralDiskAt) != 0 ||
-        GetU16(record + EndDiskEntriesAt) != entries)
-        return "multi-disk archive, which the builder cannot append";
-    if (static_cast<uint64_t>(centralOffset) + centralSize != end)
+    return "";
+}
+
+// The central directory that ends at the end record. With local headers, every entry's is
+// read from the same file; without, they lie on the other volumes of a split set.
+std::string ReadCentralDirectory(const Bytes& zip, const EndRecord& end, bool withLocalHeaders, ZipArchive& archive) {
+    if (static_cast<uint64_t>(end.CentralOffset) + end.CentralSize != end.At)
         return std::string("the central directory does not end where the end record begins") + Damaged;
-
     archive.Entries.clear();
-    archive.Comment.assign(zip.begin() + static_cast<long>(end + EndRecordSize), zip.end());
-    size_t p = centralOffset;
-    for (unsigned index = 1; index <= entries; index++) {
+    archive.Comment.assign(zip.begin() + static_cast<long>(end.At + EndRecordSize), zip.end());
+    size_t p = end.CentralOffset;
+    for (unsigned index = 1; index <= end.Entries; index++) {
         const std::string number = "central directory entry " + std::to_string(index) + ": ";
-        if (p + CentralHeaderSize > end || GetU32(&zip[p]) != CentralHeaderSignature)
+        if (p + CentralHeaderSize > end.At || GetU32(&zip[p]) != CentralHeaderSignature)
             return number + "no central header where one should be" + Damaged;
         const unsigned char* central = &zip[p];
         const size_t nameLength = GetU16(central + CentralNameLengthAt);
         const uint64_t length = CentralHeaderSize + nameLength + GetU16(central + CentralExtraLengthAt) +
                               GetU16(central + CentralCommentLengthAt);
-        if (p + length > end) return number + "runs past the central directory" + Damaged;
+        if (p + length > end.At) return number + "runs past the central directory" + Damaged;
         if (nameLength == 0) return number + "empty name";
 
         ZipEntry entry{};
@@ -128,14 +135,42 @@ std::string ParseZipArchive(const Bytes& zip, ZipArchive& archive) {
         entry.CompressedSize = GetU32(central + CentralCompressedAt);
         entry.UncompressedSize = GetU32(central + CentralUncompressedAt);
         std::string problem = CheckCentralHeader(central, entry.Name);
-        if (problem.empty()) problem = ReadLocalHeader(zip, centralOffset, central, entry);
+        if (problem.empty() && withLocalHeaders) {
+            if (GetU16(central + CentralDiskAt) != 0)
+                return Quoted(entry.Name) + "lies on another disk of a multi-disk archive";
+            problem = ReadLocalHeader(zip, end.CentralOffset, central, entry);
+        }
         if (!problem.empty()) return problem;
+        if (!withLocalHeaders) entry.LocalFlags = GetU16(central + CentralFlagsAt);
         entry.CentralHeader.assign(central, central + static_cast<size_t>(length));
         archive.Entries.push_back(std::move(entry));
         p += static_cast<size_t>(length);
     }
-    if (p != end)
-        return "the central directory holds more than the " + std::to_string(entries) +
+    if (p != end.At)
+        return "the central directory holds more than the " + std::to_string(end.Entries) +
                " entries the end record counts" + Damaged;
     return "";
+}
+
+}  // namespace
+
+std::string ParseZipArchive(const Bytes& zip, ZipArchive& archive) {
+    EndRecord end{};
+    std::string problem = ReadEndRecord(zip, end);
+    if (!problem.empty()) return problem;
+    if (end.Disk != 0 || end.CentralDisk != 0 || end.DiskEntries != end.Entries)
+        return "multi-disk archive, which the builder cannot append";
+    return ReadCentralDirectory(zip, end, true, archive);
+}
+
+std::string ParseSetDirectory(const Bytes& lastVolume, ZipArchive& archive, uint16_t& disks) {
+    EndRecord end{};
+    std::string problem = ReadEndRecord(lastVolume, end);
+    if (!problem.empty()) return problem;
+    if (end.Disk == 0) return "a single-volume archive, not the last volume of a split set";
+    if (end.CentralDisk != end.Disk || end.DiskEntries != end.Entries)
+        return "the central directory starts on an earlier volume; only one wholly in the last volume is read";
+    problem = ReadCentralDirectory(lastVolume, end, false, archive);
+    disks = static_cast<uint16_t>(end.Disk + 1);
+    return problem;
 }

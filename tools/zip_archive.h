@@ -20,3 +20,9 @@ struct ZipArchive {
 
 // Fills archive, or returns why the stub could not extract it, naming the entry at fault.
 std::string ParseZipArchive(const Bytes& zip, ZipArchive& archive);
+
+// Fills archive from the central directory of a set split by another tool, given its last
+// volume, which must hold the whole directory; sets disks to the set's number of volumes.
+// The local headers lie on the other volumes: LocalHeader stays empty, DataOffset 0, and
+// LocalFlags holds the central directory's flags.
+std::string ParseSetDirectory(const Bytes& lastVolume, ZipArchive& archive, uint16_t& disks);

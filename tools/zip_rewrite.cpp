@@ -2,31 +2,34 @@
 #include "tools/zip_rewrite.h"
 #include "tools/zip_format.h"
 
+Bytes LocalHeaderWithSizes(const ZipEntry& entry, unsigned& sizesFilled) {
+    Bytes header = entry.LocalHeader;
+    if (GetU32(&header[LocalCrcAt]) != entry.Crc || GetU32(&header[LocalCompressedAt]) != entry.CompressedSize ||
+        GetU32(&header[LocalUncompressedAt]) != entry.UncompressedSize)
+        sizesFilled++;
+    PutU32(&header[LocalCrcAt], entry.Crc);
+    PutU32(&header[LocalCompressedAt], entry.CompressedSize);
+    PutU32(&header[LocalUncompressedAt], entry.UncompressedSize);
+    return header;
+}
+
+void AppendDataDescriptor(const ZipEntry& entry, Bytes& out) {
+    AppendU32(out, DataDescriptorSignature);
+    AppendU32(out, entry.Crc);
+    AppendU32(out, entry.CompressedSize);
+    AppendU32(out, entry.UncompressedSize);
+}
+
 ArchivePlacement AppendArchive(const ZipArchive& archive, const Bytes& source, Bytes& image) {
     ArchivePlacement placement{};
     std::vector<uint32_t> localOffsets;
     for (const ZipEntry& entry : archive.Entries) {
         localOffsets.push_back(static_cast<uint32_t>(image.size()));
-        const size_t header = image.size();
-        image.insert(image.end(), entry.LocalHeader.begin(), entry.LocalHeader.end());
-        // The stub takes sizes only from local headers. Bit 3 stays: for an encrypted entry it
-        // makes the password check byte the high byte of the time rather than of the CRC.
-        if (GetU32(&image[header + LocalCrcAt]) != entry.Crc ||
-            GetU32(&image[header + LocalCompressedAt]) != entry.CompressedSize ||
-            GetU32(&image[header + LocalUncompressedAt]) != entry.UncompressedSize)
-            placement.SizesFilled++;
-        PutU32(&image[header + LocalCrcAt], entry.Crc);
-        PutU32(&image[header + LocalCompressedAt], entry.CompressedSize);
-        PutU32(&image[header + LocalUncompressedAt], entry.UncompressedSize);
+        const Bytes header = LocalHeaderWithSizes(entry, placement.SizesFilled);
+        image.insert(image.end(), header.begin(), header.end());
         const auto data = source.begin() + static_cast<long>(entry.DataOffset);
         image.insert(image.end(), data, data + static_cast<long>(entry.CompressedSize));
-        // The stub skips exactly 16 bytes after the data: the descriptor with its signature.
-        if (entry.LocalFlags & FlagDescriptor) {
-            AppendU32(image, DataDescriptorSignature);
-            AppendU32(image, entry.Crc);
-            AppendU32(image, entry.CompressedSize);
-            AppendU32(image, entry.UncompressedSize);
-        }
+        if (entry.LocalFlags & FlagDescriptor) AppendDataDescriptor(entry, image);
     }
 
     placement.CentralOffset = static_cast<uint32_t>(image.size());

@@ -11,3 +11,11 @@ struct ArchivePlacement {
 // Appends the entries, the central directory and the end record to image, whose current end is
 // the archive's first byte. The image must stay below 4 GiB; the caller checks.
 ArchivePlacement AppendArchive(const ZipArchive& archive, const Bytes& source, Bytes& image);
+
+// The entry's local header with the central directory's CRC and sizes, which the stub takes
+// from there alone. Bit 3 stays: for an encrypted entry it makes the password check byte the
+// high byte of the time rather than of the CRC. Counts into sizesFilled when that changed it.
+Bytes LocalHeaderWithSizes(const ZipEntry& entry, unsigned& sizesFilled);
+
+// The 16 bytes the stub skips after the data of an entry with bit 3: descriptor and signature.
+void AppendDataDescriptor(const ZipEntry& entry, Bytes& out);

@@ -1,0 +1,131 @@
+// Spreading an archive over volumes: which bytes must stay together, and the multi-disk records.
+#include "tools/spanned_archive.h"
+#include <algorithm>
+#include "engine/entry_name.h"
+#include "tools/zip_format.h"
+#include "tools/zip_rewrite.h"
+
+namespace {
+
+constexpr uint32_t EncryptionHeaderSize = 12;
+
+// Places units through the splitter, the spanning marker in front of the first so that disk 1
+// always holds a header after it.
+class UnitWriter {
+public:
+    explicit UnitWriter(VolumeSplitter& splitter) : splitter_(splitter) { AppendU32(lead_, DataDescriptorSignature); }
+
+    // Finds room for a unit of n bytes; at is where the unit itself will start.
+    bool Reserve(size_t n, const std::string& what, VolumePosition& at) {
+        if (!splitter_.Reserve(lead_.size() + n, at)) {
+            problem_ = Describe(lead_.size() + n, what);
+            return false;
+        }
+        at.Offset += static_cast<uint32_t>(lead_.size());
+        return true;
+    }
+
+    void Append(const Bytes& unit) {
+        lead_.insert(lead_.end(), unit.begin(), unit.end());
+        splitter_.Append(lead_);
+        lead_.clear();
+    }
+
+    bool Put(const Bytes& unit, const std::string& what, VolumePosition& at) {
+        if (!Reserve(unit.size(), what, at)) return false;
+        Append(unit);
+        return true;
+    }
+
+    const std::string& Problem() const { return problem_; }
+
+private:
+    std::string Describe(size_t n, const std::string& what) const {
+        const std::string size = std::to_string(splitter_.VolumeSize());
+        const std::string unit = "the " + std::to_string(n) + "-byte " + what;
+        if (splitter_.Here().Volume == 0 && splitter_.FirstStart() > 0 && n <= splitter_.VolumeSize())
+            return "volumes of " + size + " bytes: the first cannot hold the " +
+                   std::to_string(splitter_.FirstStart()) + "-byte program part and " + unit + " after it";
+        return "volumes of " + size + " bytes cannot hold " + unit;
+    }
+
+    VolumeSplitter& splitter_;
+    Bytes lead_;
+    std::string problem_;
+};
+
+std::string Named(const std::string& record, const ZipEntry& entry) {
+    return record + " of entry \"" + entry.Name + "\"";
+}
+
+// The stub skips a folder's data with a seek, which cannot go on to the next volume.
+bool IsFolder(const ZipEntry& entry) { return IsPathSeparator(entry.Name.back()); }
+
+}  // namespace
+
+std::string SpreadArchive(const ZipArchive& archive, const Bytes& source, VolumeSplitter& splitter,
+                          std::vector<EntrySpan>& spans, unsigned& sizesFilled) {
+    UnitWriter writer(splitter);
+    std::vector<VolumePosition> locals;
+    for (const ZipEntry& entry : archive.Entries) {
+        const unsigned char* data = &source[entry.DataOffset];
+        const uint32_t whole = entry.CompressedSize;
+        // The stub reads the encryption header with one exact read, not through its blocks.
+        const uint32_t kept = IsFolder(entry)                       ? whole
+                              : (entry.LocalFlags & FlagEncrypted) ? std::min(whole, EncryptionHeaderSize)
+                                                                    : 0;
+        const bool descriptor = (entry.LocalFlags & FlagDescriptor) != 0;
+        // After the data the stub seeks over the descriptor, which cannot go on to the next
+        // volume either: the data's last byte goes with it.
+        const uint32_t tail = descriptor && whole > kept ? 1 : 0;
+
+        Bytes unit = LocalHeaderWithSizes(entry, sizesFilled);
+        unit.insert(unit.end(), data, data + kept);
+        if (descriptor && !tail) AppendDataDescriptor(entry, unit);
+        VolumePosition at{};
+        if (!writer.Put(unit, Named("local header", entry), at)) return writer.Problem();
+        locals.push_back(at);
+
+        EntrySpan span{entry.Name, static_cast<uint16_t>(at.Volume + 1), splitter.Here().Offset, whole - kept, {}};
+        splitter.AppendData(data + kept, whole - kept - tail, span.Cuts);
+        if (tail) {
+            Bytes end(data + whole - 1, data + whole);
+            AppendDataDescriptor(entry, end);
+            const size_t volume = splitter.Here().Volume;
+            if (!writer.Put(end, Named("last data byte and data descriptor", entry), at)) return writer.Problem();
+            if (at.Volume != volume) span.Cuts.push_back(whole - kept - 1);
+        }
+        spans.push_back(std::move(span));
+    }
+
+    std::vector<size_t> centralVolumes;
+    VolumePosition firstCentral{};
+    uint32_t centralSize = 0;
+    for (size_t i = 0; i < archive.Entries.size(); i++) {
+        Bytes central = archive.Entries[i].CentralHeader;
+        PutU16(&central[CentralDiskAt], static_cast<uint16_t>(locals[i].Volume));
+        PutU32(&central[CentralLocalOffsetAt], locals[i].Offset);
+        VolumePosition at{};
+        if (!writer.Put(central, Named("central directory header", archive.Entries[i]), at)) return writer.Problem();
+        if (i == 0) firstCentral = at;
+        centralVolumes.push_back(at.Volume);
+        centralSize += static_cast<uint32_t>(central.size());
+    }
+
+    VolumePosition end{};
+    if (!writer.Reserve(EndRecordSize + archive.Comment.size(), "end record with the archive comment", end))
+        return writer.Problem();
+    if (archive.Entries.empty()) firstCentral = end;
+    Bytes record;
+    AppendU32(record, EndRecordSignature);
+    AppendU16(record, static_cast<uint16_t>(end.Volume));
+    AppendU16(record, static_cast<uint16_t>(firstCentral.Volume));
+    AppendU16(record, static_cast<uint16_t>(std::count(centralVolumes.begin(), centralVolumes.end(), end.Volume)));
+    AppendU16(record, static_cast<uint16_t>(archive.Entries.size()));
+    AppendU32(record, centralSize);
+    AppendU32(record, firstCentral.Offset);
+    AppendU16(record, static_cast<uint16_t>(archive.Comment.size()));
+    record.insert(record.end(), archive.Comment.begin(), archive.Comment.end());
+    writer.Append(record);
+    return "";
+}

@@ -1,0 +1,23 @@
+// A ZIP archive spread over volumes the way the stub reads it back: the spanning marker first,
+// no header cut by a volume end, and every disk number and offset within its own volume file.
+#pragma once
+#include <string>
+#include <vector>
+#include "tools/volume_splitter.h"
+#include "tools/zip_archive.h"
+
+// An entry's data as the stub reads it, in blocks, after any 12-byte encryption header.
+struct EntrySpan {
+    std::string Name;
+    uint16_t Disk;        // from 1: the disk that holds the entry's local header
+    uint32_t DataOffset;  // in that disk's volume file, right after the header
+    uint32_t DataSize;
+    // For each volume end inside the data, how many data bytes come before it: 0 when the
+    // volume ends where the data begins.
+    std::vector<uint32_t> Cuts;
+};
+
+// Writes the marker, the entries, the central directory and the end record through splitter,
+// one EntrySpan per entry. Returns "" or the one line naming what fits in no volume.
+std::string SpreadArchive(const ZipArchive& archive, const Bytes& source, VolumeSplitter& splitter,
+                          std::vector<EntrySpan>& spans, unsigned& sizesFilled);
