@@ -35,6 +35,20 @@ bool SetCrc(const std::string& value, CrcCoverage& crc) {
     return true;
 }
 
+// Bytes, or with a k (1024) or M (1048576) suffix; from 1 byte to 4 GiB - 1.
+bool SetVolumeSize(const std::string& value, uint32_t& size) {
+    size_t digits = 0;
+    uint64_t number = 0;
+    for (; digits < value.size() && value[digits] >= '0' && value[digits] <= '9' && number <= 0xFFFFFFFF; digits++)
+        number = number * 10 + static_cast<unsigned>(value[digits] - '0');
+    const std::string suffix = value.substr(digits);
+    if (digits == 0 || (suffix != "" && suffix != "k" && suffix != "M")) return false;
+    number <<= suffix == "k" ? 10 : suffix == "M" ? 20 : 0;
+    if (number == 0 || number > 0xFFFFFFFF) return false;
+    size = static_cast<uint32_t>(number);
+    return true;
+}
+
 }  // namespace
 
 std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& line) {
@@ -53,9 +67,11 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
         if (arg == "--overwrite") { settings.Flags |= SfxOverwriteWithoutPrompt; continue; }
         if (arg == "--password-protected") { settings.Flags |= SfxPasswordProtected; continue; }
         if (arg == "--caption-as-title") { settings.Flags |= SfxCaptionAsTitle; continue; }
+        if (arg == "--set-program") { line.SetProgram = true; continue; }
 
-        static const std::set<std::string> valued = {"--stub", "--out",     "--folder",         "--prompt",
-                                                      "--info", "--caption", "--prompt-buttons", "--crc"};
+        static const std::set<std::string> valued = {"--stub",    "--out",  "--folder",       "--prompt",
+                                                      "--info",    "--caption", "--prompt-buttons", "--crc",
+                                                      "--span",    "--span-names"};
         if (!valued.count(arg)) return "unknown option " + arg + " (see --help)";
         if (i + 1 == args.size()) return arg + " needs a value";
         const std::string& value = args[++i];
@@ -70,11 +86,20 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
         } else if (arg == "--prompt-buttons") {
             if (!SetButtons(value, settings.Flags))
                 return "--prompt-buttons takes ok, yesno or okcancel, not '" + value + "'";
+        } else if (arg == "--span") {
+            if (!SetVolumeSize(value, line.VolumeSize))
+                return "--span takes a size of 1 byte to 4 GiB - 1, in bytes or with a k or M suffix, not '" + value +
+                       "'";
+        } else if (arg == "--span-names") {
+            if (value != "zip" && value != "exe") return "--span-names takes zip or exe, not '" + value + "'";
+            line.ExeVolumes = value == "exe";
         } else if (!SetCrc(value, settings.Crc)) {
             return "--crc takes none, whole or after-headers, not '" + value + "'";
         }
     }
     if (line.Help) return "";
+    if (seen.count("--span-names") && !line.VolumeSize) return "--span-names needs --span";
+    if (line.SetProgram && line.VolumeSize) return "--set-program and --span exclude each other";
     if (line.StubPath.empty()) return "no stub: give --stub FILE";
     if (line.OutPath.empty()) return "no output: give --out FILE";
     if (line.ArchivePath.empty()) return "no archive: give the ZIP file to append";
@@ -111,6 +136,20 @@ const char* HelpText() {
            "                         what the start-up CRC check covers: nothing, the whole\n"
            "                         program part (default), or the program part after the PE\n"
            "                         headers\n"
+           "  --span SIZE            split the archive into a set spanned over several disks, each\n"
+           "                         volume file at most SIZE bytes (k: 1024, M: 1048576). For\n"
+           "                         --out DIR/SETUP.EXE the files go to DIR/disk1/, DIR/disk2/,\n"
+           "                         ..., and the disks must be labelled PKBACK# 001, PKBACK# 002,\n"
+           "                         ..., as the output lists\n"
+           "  --span-names zip|exe   the volumes' extension (default zip). zip: disk 1 holds\n"
+           "                         SETUP.EXE and the first volume SETUP.ZIP, the other disks\n"
+           "                         SETUP.ZIP, every volume an ordinary split ZIP part. exe:\n"
+           "                         SETUP.EXE on every disk, disk 1's being the program and the\n"
+           "                         first volume, within SIZE\n"
+           "  --set-program          write only disk 1's SETUP.EXE (to DIR/disk1/) for a set with\n"
+           "                         .ZIP volumes that another tool split; ARCHIVE is the set's\n"
+           "                         last volume, which must hold the whole central directory.\n"
+           "                         Each of the set's volumes goes on its disk as SETUP.ZIP\n"
            "  --help                 this text\n"
            "\n"
            "In --prompt and --info, \\n is a line break and \\\\ a backslash. All texts are in the\n"
@@ -118,5 +157,5 @@ const char* HelpText() {
            "\n"
            "The archive must hold only stored or deflated entries, optionally with the\n"
            "traditional ZIP encryption, names of 1 to 200 bytes that stay inside the target\n"
-           "folder, no ZIP64 records and no disk spanning.\n";
+           "folder, no ZIP64 records and no disk spanning (but see --set-program).\n";
 }

@@ -19,6 +19,9 @@ struct SfxSettings {
 struct CommandLine {
     std::string StubPath, OutPath, ArchivePath;
     SfxSettings Settings;
+    uint32_t VolumeSize = 0;  // 0: one image; else a spanned set with volumes of at most this size
+    bool ExeVolumes = false;
+    bool SetProgram = false;  // only disk 1's program; the archive is the last volume of a set
     bool Help = false;
 };
 

@@ -1,11 +1,16 @@
-// sfxbuild: reads the stub and the archive, builds the image, writes it and says what it wrote.
+// sfxbuild: reads the stub and the archive, builds an image or a spanned set, writes it and
+// says what it wrote.
 #include <cstdio>
 #include <cstring>
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 #include "tools/build_options.h"
 #include "tools/image_builder.h"
+#include "tools/set_layout.h"
+#include "tools/set_program.h"
+#include "tools/spanned_set.h"
 
 namespace {
 
@@ -33,22 +38,110 @@ std::string WriteFile(const std::string& path, const Bytes& data) {
     return written && closed ? "" : "write error";
 }
 
-void PrintSummary(const std::string& path, const Bytes& image, const ImageSummary& summary) {
-    const SfxConfigRecord& r = summary.Record;
-    std::printf("%s: %zu bytes\n", path.c_str(), image.size());
+// Returns 0, or 1 after saying which build step refused and why.
+int RefuseBuild(const BuildError& error, const CommandLine& line) {
+    switch (error.Source) {
+        case ErrorSource::None: return 0;
+        case ErrorSource::Settings: return Refuse("options", error.Text);
+        case ErrorSource::Stub: return Refuse(line.StubPath, error.Text);
+        case ErrorSource::Archive: return Refuse(line.ArchivePath, error.Text);
+    }
+    return 1;
+}
+
+// Makes the disk's folder and writes the file there; returns 0 or 1 after saying why not.
+int WriteDiskFile(const std::string& outPath, uint16_t disk, const std::string& extension, const Bytes& data) {
+    const std::string folder = DiskFolder(outPath, disk), path = DiskFilePath(outPath, disk, extension);
+    std::error_code error;
+    std::filesystem::create_directory(folder, error);
+    if (error) return Refuse(folder, error.message());
+    const std::string writeError = WriteFile(path, data);
+    return writeError.empty() ? 0 : Refuse(path, writeError);
+}
+
+void PrintEntries(const ImageSummary& summary) {
     std::printf("  %zu entries (%zu encrypted), %lu bytes uncompressed, %llu compressed\n", summary.Entries,
-                summary.EncryptedEntries, static_cast<unsigned long>(r.TotalSize),
+                summary.EncryptedEntries, static_cast<unsigned long>(summary.Record.TotalSize),
                 static_cast<unsigned long long>(summary.CompressedSize));
     if (summary.SizesFilled)
         std::printf("  %u local headers given the CRC and sizes of their data descriptors\n", summary.SizesFilled);
-    std::printf("  strings at 0x%lX, archive at 0x%lX, end record at 0x%lX\n",
-                static_cast<unsigned long>(r.StringsOffset), static_cast<unsigned long>(r.ArchiveOffset),
-                static_cast<unsigned long>(r.EndRecordOffset));
+}
+
+void PrintFlags(const ImageSummary& summary) {
+    const SfxConfigRecord& r = summary.Record;
     if (r.ImageCrc)
         std::printf("  flags 0x%08lX, image CRC 0x%08lX from offset 0x%lX\n", static_cast<unsigned long>(r.Flags),
                     static_cast<unsigned long>(r.ImageCrc), static_cast<unsigned long>(summary.CrcStart));
     else
         std::printf("  flags 0x%08lX, no image CRC\n", static_cast<unsigned long>(r.Flags));
+}
+
+void PrintImage(const std::string& path, const Bytes& image, const ImageSummary& summary) {
+    const SfxConfigRecord& r = summary.Record;
+    std::printf("%s: %zu bytes\n", path.c_str(), image.size());
+    PrintEntries(summary);
+    std::printf("  strings at 0x%lX, archive at 0x%lX, end record at 0x%lX\n",
+                static_cast<unsigned long>(r.StringsOffset), static_cast<unsigned long>(r.ArchiveOffset),
+                static_cast<unsigned long>(r.EndRecordOffset));
+    PrintFlags(summary);
+}
+
+int WriteImage(const CommandLine& line, const Bytes& stub, const Bytes& zip) {
+    Bytes image;
+    ImageSummary summary{};
+    if (RefuseBuild(BuildImage(stub, zip, line.Settings, image, summary), line)) return 1;
+    const std::string writeError = WriteFile(line.OutPath, image);
+    if (!writeError.empty()) return Refuse(line.OutPath, writeError);
+    PrintImage(line.OutPath, image, summary);
+    return 0;
+}
+
+int WriteSpannedSet(const CommandLine& line, const Bytes& stub, const Bytes& zip) {
+    std::vector<DiskFile> files;
+    SetSummary summary{};
+    if (RefuseBuild(BuildSpannedSet(stub, zip, line.Settings, {line.VolumeSize, line.ExeVolumes}, files, summary),
+                    line))
+        return 1;
+    for (const DiskFile& file : files)
+        if (WriteDiskFile(line.OutPath, file.Disk, file.Extension, file.Data)) return 1;
+
+    const SfxConfigRecord& r = summary.Image.Record;
+    std::printf("%s: spanned over %u disks, volumes of at most %lu bytes named %s\n", line.OutPath.c_str(),
+                summary.Disks, static_cast<unsigned long>(line.VolumeSize), line.ExeVolumes ? ".EXE" : ".ZIP");
+    PrintEntries(summary.Image);
+    std::printf("  strings at 0x%lX, archive at 0x%lX\n", static_cast<unsigned long>(r.StringsOffset),
+                static_cast<unsigned long>(r.ArchiveOffset));
+    PrintFlags(summary.Image);
+    for (uint16_t disk = 1; disk <= summary.Disks; disk++) {
+        std::printf("  disk %u, label %s:", disk, VolumeLabel(disk).c_str());
+        const char* separator = " ";
+        for (const DiskFile& file : files) {
+            if (file.Disk != disk) continue;
+            std::printf("%s%s (%zu bytes)", separator, DiskFilePath(line.OutPath, disk, file.Extension).c_str(),
+                        file.Data.size());
+            separator = ", ";
+        }
+        std::printf("\n");
+    }
+    return 0;
+}
+
+int WriteSetProgram(const CommandLine& line, const Bytes& stub, const Bytes& lastVolume) {
+    Bytes program;
+    SetSummary summary{};
+    if (RefuseBuild(BuildSetProgram(stub, lastVolume, line.Settings, program, summary), line)) return 1;
+    if (WriteDiskFile(line.OutPath, 1, ".EXE", program)) return 1;
+
+    const SfxConfigRecord& r = summary.Image.Record;
+    std::printf("%s: %zu bytes, the program for a set of %u disks with .ZIP volumes\n",
+                DiskFilePath(line.OutPath, 1, ".EXE").c_str(), program.size(), summary.Disks);
+    PrintEntries(summary.Image);
+    std::printf("  strings at 0x%lX\n", static_cast<unsigned long>(r.StringsOffset));
+    PrintFlags(summary.Image);
+    for (uint16_t disk = 1; disk <= summary.Disks; disk++)
+        std::printf("  disk %u, label %s: the set's volume %u as %s\n", disk, VolumeLabel(disk).c_str(), disk,
+                    DiskFilePath(line.OutPath, disk, ".ZIP").c_str());
+    return 0;
 }
 
 }  // namespace
@@ -62,22 +155,13 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    Bytes stub, zip, image;
+    Bytes stub, zip;
     std::string readError = ReadFile(line.StubPath, stub);
     if (!readError.empty()) return Refuse(line.StubPath, readError);
     readError = ReadFile(line.ArchivePath, zip);
     if (!readError.empty()) return Refuse(line.ArchivePath, readError);
 
-    ImageSummary summary{};
-    const BuildError error = BuildImage(stub, zip, line.Settings, image, summary);
-    switch (error.Source) {
-        case ErrorSource::None: break;
-        case ErrorSource::Settings: return Refuse("options", error.Text);
-        case ErrorSource::Stub: return Refuse(line.StubPath, error.Text);
-        case ErrorSource::Archive: return Refuse(line.ArchivePath, error.Text);
-    }
-    const std::string writeError = WriteFile(line.OutPath, image);
-    if (!writeError.empty()) return Refuse(line.OutPath, writeError);
-    PrintSummary(line.OutPath, image, summary);
-    return 0;
+    if (line.SetProgram) return WriteSetProgram(line, stub, zip);
+    if (line.VolumeSize) return WriteSpannedSet(line, stub, zip);
+    return WriteImage(line, stub, zip);
 }
