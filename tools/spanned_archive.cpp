@@ -81,12 +81,13 @@ std::string SpreadArchive(const ZipArchive& archive, const Bytes& source, Volume
 
         Bytes unit = LocalHeaderWithSizes(entry, sizesFilled);
         unit.insert(unit.end(), data, data + kept);
+        const auto dataStart = static_cast<uint32_t>(unit.size());
         if (descriptor && !tail) AppendDataDescriptor(entry, unit);
         VolumePosition at{};
         if (!writer.Put(unit, Named("local header", entry), at)) return writer.Problem();
         locals.push_back(at);
 
-        EntrySpan span{entry.Name, static_cast<uint16_t>(at.Volume + 1), splitter.Here().Offset, whole - kept, {}};
+        EntrySpan span{entry.Name, static_cast<uint16_t>(at.Volume + 1), at.Offset + dataStart, whole - kept, {}};
         splitter.AppendData(data + kept, whole - kept - tail, span.Cuts);
         if (tail) {
             Bytes end(data + whole - 1, data + whole);

@@ -12,33 +12,6 @@ const char* const Fixtures[] = {"info-zip-0.zip",        "info-zip-1.zip",      
                                 "7z.zip",                "bsdtar.zip",             "python-deflated.zip",
                                 "python-stored.zip",     "python-streamed.zip",    "jar.zip"};
 
-// One entry as the source archive's central directory and local header describe it.
-struct SourceEntry {
-    std::string Name;
-    uint16_t CentralFlags;
-    uint32_t Crc, CompressedSize, UncompressedSize;
-    Bytes LocalHeader;  // signature to the end of the extra field
-};
-
-// Read without the builder's code: the fixtures are well-formed, with no comment holding "PK\5\6".
-std::vector<SourceEntry> ReadSource(const Bytes& zip) {
-    size_t end = zip.size() - 22;
-    while (GetU32(&zip[end]) != 0x06054b50) end--;
-    std::vector<SourceEntry> entries;
-    size_t p = GetU32(&zip[end + 16]);
-    for (unsigned i = GetU16(&zip[end + 10]); i > 0; i--) {
-        const unsigned char* c = &zip[p];
-        SourceEntry e{std::string(reinterpret_cast<const char*>(c) + 46, GetU16(c + 28)), GetU16(c + 8),
-                      GetU32(c + 16), GetU32(c + 20), GetU32(c + 24), {}};
-        const size_t local = GetU32(c + 42);
-        const size_t length = 30 + GetU16(&zip[local + 26]) + GetU16(&zip[local + 28]);
-        e.LocalHeader.assign(zip.begin() + static_cast<long>(local), zip.begin() + static_cast<long>(local + length));
-        entries.push_back(e);
-        p += 46 + GetU16(c + 28) + GetU16(c + 30) + GetU16(c + 32);
-    }
-    return entries;
-}
-
 struct PeView {
     uint32_t Nt, SectionCount, FileAlignment, SectionAlignment, SizeOfImage, EntryPoint;
     const unsigned char* Section(const Bytes& file, unsigned i) const { return &file[Nt + 248 + 40 * i]; }

@@ -74,6 +74,26 @@ bool ReadRecord(const Bytes& image, RecordView& record) {
     return true;
 }
 
+std::vector<SourceEntry> ReadSource(const Bytes& zip) {
+    size_t end = zip.size() - 22;
+    while (GetU32(&zip[end]) != 0x06054b50) end--;
+    std::vector<SourceEntry> entries;
+    size_t p = GetU32(&zip[end + 16]);
+    for (unsigned i = GetU16(&zip[end + 10]); i > 0; i--) {
+        const unsigned char* c = &zip[p];
+        const size_t centralLength = 46 + GetU16(c + 28) + GetU16(c + 30) + GetU16(c + 32);
+        SourceEntry e{std::string(reinterpret_cast<const char*>(c) + 46, GetU16(c + 28)), GetU16(c + 8),
+                      GetU32(c + 16), GetU32(c + 20), GetU32(c + 24), {}, {}, Bytes(c, c + centralLength)};
+        const auto local = zip.begin() + GetU32(c + 42);
+        const auto data = local + 30 + GetU16(&local[26]) + GetU16(&local[28]);
+        e.LocalHeader.assign(local, data);
+        e.Data.assign(data, data + e.CompressedSize);
+        entries.push_back(e);
+        p += centralLength;
+    }
+    return entries;
+}
+
 uint32_t IndependentImageCrc(const Bytes& image, size_t recordOffset, size_t start, size_t end) {
     Bytes covered(image.begin(), image.begin() + static_cast<long>(end));
     std::fill_n(covered.begin() + static_cast<long>(recordOffset) + 8, 4, 0);

@@ -1,6 +1,7 @@
 // Files, commands and image fields for the builder tests.
 #pragma once
 #include <string>
+#include <vector>
 #include "tools/byte_order.h"
 
 Bytes ReadBytes(const std::string& path);
@@ -38,6 +39,18 @@ struct RecordView {
     uint32_t EntryPoint;
 };
 bool ReadRecord(const Bytes& image, RecordView& record);
+
+// One entry of a well-formed source archive, read without the builder's code.
+struct SourceEntry {
+    std::string Name;
+    uint16_t CentralFlags;
+    uint32_t Crc, CompressedSize, UncompressedSize;
+    Bytes LocalHeader;    // signature to the end of the extra field
+    Bytes Data;           // compressed, with any encryption header
+    Bytes CentralHeader;  // signature to the end of the comment
+};
+// In central directory order. The archive must have no comment holding "PK\5\6".
+std::vector<SourceEntry> ReadSource(const Bytes& zip);
 
 // zlib's CRC-32 over image[start, end) with the record's ImageCrc field taken as zero.
 uint32_t IndependentImageCrc(const Bytes& image, size_t recordOffset, size_t start, size_t end);
