@@ -1,5 +1,6 @@
 // Command lines become the right flags and strings, and every limit of the stub is enforced.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include "image/sfx_config.h"
 #include "tools/build_options.h"
 #include "tools/strings_block.h"
@@ -82,11 +83,54 @@ TEST(BuildOptions, RefusesBadCommandLines) {
         {{"--stub", "s.exe", "--out", "o.exe", "a.zip", "--auto", "--auto"}, "--auto given twice"},
         {{"--stub", "s.exe", "--out", "o.exe", "a.zip", "--crc", "half"}, "--crc takes none, whole or after-headers"},
         {{"--stub", "s.exe", "--out", "o.exe", "a.zip", "--prompt-buttons", "yes"}, "--prompt-buttons takes ok"},
+        {{"--stub", "s.exe", "--out", "o.exe", "a.zip", "--span-names", "exe"}, "--span-names needs --span"},
+        {{"--stub", "s.exe", "--out", "o.exe", "a.zip", "--span", "1M", "--span-names", "com"},
+         "--span-names takes zip or exe, not 'com'"},
+        {{"--stub", "s.exe", "--out", "o.exe", "a.zip", "--span", "1M", "--set-program"},
+         "--set-program and --span exclude each other"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.Args));
         CommandLine line;
         EXPECT_NE(ParseCommandLine(c.Args, line).find(c.Expected), std::string::npos);
+    }
+}
+
+TEST(BuildOptions, SpanTakesASizeAndANaming) {
+    const struct {
+        std::vector<std::string> Args;
+        uint32_t VolumeSize;  // 0: refused, or not a spanned set
+        bool Exe, SetProgram;
+    } cases[] = {
+        {{}, 0, false, false},
+        {{"--span", "1457664"}, 1457664, false, false},
+        {{"--span", "1440k"}, 1474560, false, false},
+        {{"--span", "2M", "--span-names", "exe"}, 2097152, true, false},
+        {{"--span", "4095M", "--span-names", "zip"}, 4293918720u, false, false},
+        {{"--span", "4294967295"}, 0xFFFFFFFF, false, false},
+        {{"--set-program"}, 0, false, true},
+        {{"--span", "0"}, 0, false, false},
+        {{"--span", "4096M"}, 0, false, false},
+        {{"--span", "4294967296"}, 0, false, false},
+        {{"--span", "99999999999999999999"}, 0, false, false},
+        {{"--span", "1.44M"}, 0, false, false},
+        {{"--span", "64K"}, 0, false, false},
+        {{"--span", "k"}, 0, false, false},
+        {{"--span", "-1"}, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.Args));
+        CommandLine line;
+        const std::string error = Parse(c.Args, line);
+        const bool spanning = std::find(c.Args.begin(), c.Args.end(), "--span") != c.Args.end();
+        if (spanning && c.VolumeSize == 0) {
+            EXPECT_NE(error.find("--span takes a size of 1 byte to 4 GiB - 1"), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_EQ(error, "");
+        EXPECT_EQ(line.VolumeSize, c.VolumeSize);
+        EXPECT_EQ(line.ExeVolumes, c.Exe);
+        EXPECT_EQ(line.SetProgram, c.SetProgram);
     }
 }
 
@@ -97,7 +141,8 @@ TEST(BuildOptions, HelpNeedsNothingElseAndNamesEveryOption) {
     const std::string help = HelpText();
     for (const char* option : {"--stub", "--out", "--folder", "--prompt ", "--prompt-buttons ok|yesno|okcancel",
                                "--caption ", "--caption-as-title", "--info", "--auto", "--overwrite",
-                               "--password-protected", "--crc none|whole|after-headers", "\\n", "encrypted"})
+                               "--password-protected", "--crc none|whole|after-headers", "--span SIZE",
+                               "--span-names zip|exe", "--set-program", "disk1/", "PKBACK# 001", "\\n", "encrypted"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
