@@ -1,5 +1,6 @@
 // The sfxbuild program: options reach the image, and every failure is one line naming its file.
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <filesystem>
 #include "tests/tools/tools_test_support.h"
 #include "tests/tools/zip_maker.h"
@@ -33,6 +34,82 @@ TEST(SfxbuildProgram, PutsEveryOptionIntoTheImage) {
               ".\0\0Hi\nthere\0Cap\0Info\0"s);
 }
 
+uint32_t FlagsOf(const std::string& path) {
+    RecordView record{};
+    EXPECT_TRUE(ReadRecord(ReadBytes(path), record)) << path;
+    return record.Flags;
+}
+
+TEST(SfxbuildProgram, SpanWritesOneFolderPerDiskAndListsTheLabels) {
+    ASSERT_FALSE(LoadTestStub().empty());
+    const struct {
+        std::vector<std::string> Options;
+        uint32_t Flags;
+        std::vector<std::string> DiskOne;  // the files in disk1/, the program first
+        std::string Volume;                // on the other disks
+    } cases[] = {
+        {{"--span", "2k"}, 0x1000, {"SETUP.EXE", "SETUP.ZIP"}, "SETUP.ZIP"},
+        {{"--span", "2k", "--span-names", "zip"}, 0x1000, {"SETUP.EXE", "SETUP.ZIP"}, "SETUP.ZIP"},
+        {{"--span", "16k", "--span-names", "exe"}, 0x9000, {"SETUP.EXE"}, "SETUP.EXE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.Options));
+        TempFolder temp;
+        std::vector<std::string> args = {"--stub", KELVOR_TEST_STUB, "--out", temp.Path("SETUP.EXE")};
+        args.insert(args.end(), c.Options.begin(), c.Options.end());
+        args.push_back(ArchiveFixture("info-zip-6.zip"));
+        const CommandResult result = RunCommand(Sfxbuild(args));
+        ASSERT_EQ(result.ExitCode, 0) << result.Output;
+
+        unsigned disks = 0;
+        while (std::filesystem::exists(temp.Path("disk" + std::to_string(disks + 1)))) disks++;
+        ASSERT_GE(disks, 2u);
+        EXPECT_NE(result.Output.find("spanned over " + std::to_string(disks) + " disks"), std::string::npos)
+            << result.Output;
+        EXPECT_FALSE(std::filesystem::exists(temp.Path("SETUP.EXE")));
+        for (unsigned disk = 1; disk <= disks; disk++) {
+            SCOPED_TRACE(disk);
+            const std::string folder = temp.Path("disk" + std::to_string(disk));
+            const std::vector<std::string> names = disk == 1 ? c.DiskOne : std::vector<std::string>{c.Volume};
+            char label[16];
+            std::snprintf(label, sizeof label, "PKBACK# %03u", disk);
+            std::string line = "  disk " + std::to_string(disk) + ", label " + label + ":";
+            const char* separator = " ";
+            for (const std::string& name : names) {
+                const std::string path = folder + "/" + name;
+                line += separator + path + " (" + std::to_string(std::filesystem::file_size(path)) + " bytes)";
+                separator = ", ";
+            }
+            EXPECT_NE(result.Output.find(line + "\n"), std::string::npos) << line << "\n" << result.Output;
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}),
+                      static_cast<long>(names.size()));
+        }
+        EXPECT_EQ(FlagsOf(temp.Path("disk1/SETUP.EXE")), c.Flags);
+    }
+}
+
+TEST(SfxbuildProgram, SetProgramWritesOnlyDiskOnesProgram) {
+    ASSERT_FALSE(LoadTestStub().empty());
+    TempFolder temp;
+    const std::string set = temp.Path("set.zip");
+    ASSERT_TRUE(std::filesystem::create_directory(temp.Path("out")));
+    ASSERT_EQ(RunCommand("zip -q " + ShellQuoted(ArchiveFixture("info-zip-0.zip")) + " --out " + ShellQuoted(set) +
+                         " -s 64k")
+                  .ExitCode,
+              0);
+    const CommandResult result = RunCommand(
+        Sfxbuild({"--stub", KELVOR_TEST_STUB, "--out", temp.Path("out/setup.exe"), "--set-program", set}));
+    ASSERT_EQ(result.ExitCode, 0) << result.Output;
+    EXPECT_EQ(result.Output.find(temp.Path("out/disk1/setup.EXE") + ": "), 0u) << result.Output;
+    EXPECT_NE(result.Output.find("a set of 4 disks"), std::string::npos) << result.Output;
+    EXPECT_NE(result.Output.find("  disk 4, label PKBACK# 004: the set's volume 4 as " +
+                                 temp.Path("out/disk4/setup.ZIP") + "\n"),
+              std::string::npos)
+        << result.Output;
+    EXPECT_EQ(FlagsOf(temp.Path("out/disk1/setup.EXE")), 0x1000u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.Path("out")), {}), 1);
+}
+
 TEST(SfxbuildProgram, FailsWithOneLineNamingTheFile) {
     TempFolder temp;
     const std::string out = temp.Path("setup.exe"), text = temp.Path("notes.txt"), unsafe = temp.Path("unsafe.zip");
@@ -53,6 +130,11 @@ TEST(SfxbuildProgram, FailsWithOneLineNamingTheFile) {
          "sfxbuild: options: --caption text is 65 characters long"},
         {{"--stub", stub, "--out", temp.Path("no/such/setup.exe"), good},
          "sfxbuild: " + temp.Path("no/such/setup.exe") + ": "},
+        {{"--stub", stub, "--out", out, "--span", "40", good}, "sfxbuild: options: volumes of 40 bytes cannot hold"},
+        {{"--stub", stub, "--out", out, "--span-names", "exe", good}, "sfxbuild: usage: --span-names needs --span"},
+        {{"--stub", stub, "--out", out, "--set-program", good}, "sfxbuild: " + good + ": a single-volume archive"},
+        {{"--stub", stub, "--out", temp.Path("no/such/setup.exe"), "--span", "64k", good},
+         "sfxbuild: " + temp.Path("no/such/disk1") + ": "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Line);
@@ -61,6 +143,7 @@ TEST(SfxbuildProgram, FailsWithOneLineNamingTheFile) {
         EXPECT_EQ(result.Output.compare(0, c.Line.size(), c.Line), 0) << result.Output;
         EXPECT_EQ(std::count(result.Output.begin(), result.Output.end(), '\n'), 1) << result.Output;
         EXPECT_FALSE(std::filesystem::exists(out));
+        EXPECT_FALSE(std::filesystem::exists(temp.Path("disk1")));
     }
 }
 
