@@ -106,8 +106,9 @@ int WriteSpannedSet(const CommandLine& line, const Bytes& stub, const Bytes& zip
         if (WriteDiskFile(line.OutPath, file.Disk, file.Extension, file.Data)) return 1;
 
     const SfxConfigRecord& r = summary.Image.Record;
-    std::printf("%s: spanned over %u disks, volumes of at most %lu bytes named %s\n", line.OutPath.c_str(),
-                summary.Disks, static_cast<unsigned long>(line.VolumeSize), line.ExeVolumes ? ".EXE" : ".ZIP");
+    std::printf("%s: spanned over %u disk%s, volumes of at most %lu bytes named %s\n", line.OutPath.c_str(),
+                summary.Disks, summary.Disks == 1 ? "" : "s", static_cast<unsigned long>(line.VolumeSize),
+                line.ExeVolumes ? ".EXE" : ".ZIP");
     PrintEntries(summary.Image);
     std::printf("  strings at 0x%lX, archive at 0x%lX\n", static_cast<unsigned long>(r.StringsOffset),
                 static_cast<unsigned long>(r.ArchiveOffset));

@@ -1,5 +1,4 @@
-// A ZIP archive spread over volumes the way the stub reads it back: the spanning marker first,
-// no header cut by a volume end, and every disk number and offset within its own volume file.
+// A ZIP archive spread over volumes as the stub reads it back: marker first, no header cut.
 #pragma once
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@ struct EntrySpan {
 };
 
 // Writes the marker, the entries, the central directory and the end record through splitter,
-// one EntrySpan per entry. Returns "" or the one line naming what fits in no volume.
+// one EntrySpan per entry; every disk number and offset counts within its own volume file.
+// Returns "" or the one line naming what fits in no volume.
 std::string SpreadArchive(const ZipArchive& archive, const Bytes& source, VolumeSplitter& splitter,
                           std::vector<EntrySpan>& spans, unsigned& sizesFilled);

@@ -1,14 +1,4 @@
-// A spanned set from a stub, an archive and the settings: the program on disk 1 and the
-// archive split into one volume file per disk, without files.
-//
-// Where volume ends fall: every volume but the last is filled to VolumeSize unless the next
-// header would not fit, and the summary's EntrySpan list says where each entry's data lies
-// and where volume ends cut it. To cut an entry's data after k bytes at the end of disk 1
-// (at a multiple of the stub's read block, or inside one): build once with a VolumeSize that
-// holds the whole archive, take the entry's DataOffset (on disk 1), and build again with
-// VolumeSize = DataOffset + k, 0 <= k < DataSize. Nothing before that point moves, and the
-// entry's Cuts then begin with k; its data goes on at offset 0 of disk 2, cut again after a
-// further VolumeSize bytes (a data descriptor takes the data's last byte with it).
+// A spanned set built in memory from a stub, an archive and the settings: program and volumes.
 #pragma once
 #include <vector>
 #include "tools/build_options.h"
@@ -36,5 +26,14 @@ struct SetSummary {
 
 // Fills files in disk order, disk 1's program first: with .EXE volumes one file per disk,
 // with .ZIP volumes disk 1 holds the program and the first volume.
+//
+// Where volume ends fall: every volume but the last is filled to VolumeSize unless the next
+// header or other unit kept whole would not fit, and summary.Entries says where each entry's
+// data lies and where volume ends cut it. To cut an entry's data after k bytes at the end of
+// disk 1 (at a multiple of the stub's read block, or inside one): build once with a VolumeSize
+// that holds the whole archive, take the entry's DataOffset (on disk 1), and build again with
+// VolumeSize = DataOffset + k, 0 <= k < DataSize. Nothing before that point moves, and the
+// entry's Cuts then begin with k; its data goes on at offset 0 of disk 2, cut again after a
+// further VolumeSize bytes (a data descriptor takes the data's last byte with it).
 BuildError BuildSpannedSet(const Bytes& stub, const Bytes& zip, const SfxSettings& settings,
                            const SpanOptions& options, std::vector<DiskFile>& files, SetSummary& summary);
