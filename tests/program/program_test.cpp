@@ -1,61 +1,27 @@
 // The stub as its users meet it, under Wine: its dialog, its boxes and its exit code.
 #include <gtest/gtest.h>
-#include <windows.h>
 #include <algorithm>
-#include <string>
-#include "tests/engine_support/engine_harness.h"
-#include "tests/ui_driver/ui_driver.h"
-#include "tools/image_builder.h"
+#include <cstddef>
+#include "tests/program/program_support.h"
 
 namespace {
 
-enum : int { InstructionTextId = 101, FolderEditId = 106, StatusLineId = 109, PasswordEditId = 402 };
-
-// Builds the real stub and a fixture archive into folder\setup.exe.
-std::string MakeImage(const TempFolder& folder, const char* archive, const SfxSettings& settings = {},
-                      void (*damage)(Bytes&) = nullptr) {
-    Bytes image;
-    ImageSummary summary;
-    const Bytes zip = ReadFileBytes(std::string(KELVOR_FIXTURES) + "/archives/" + archive);
-    EXPECT_EQ(BuildImage(ReadFileBytes(KELVOR_STUB), zip, settings, image, summary).Text, "");
-    if (damage) damage(image);
-    const std::string path = folder / "setup.exe";
-    WriteFileBytes(path, image);
-    return path;
-}
-
-void UnzipInto(HWND dialog, const std::string& folder) {
-    TypeText(dialog, FolderEditId, folder);
-    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-}
-
-// The next box must show text; it is answered with button.
-void AnswerBox(const DrivenProgram& program, const std::string& text, int button) {
-    HWND box = program.WaitForBox();
-    ASSERT_NE(box, nullptr) << "no box showing: " << text;
-    EXPECT_EQ(ControlText(box, 0xFFFF), text);
-    Press(box, button);
-}
-
 TEST(Program, AttendedRunFromTheDialog) {
     TempFolder folder;
-    const std::string image = MakeImage(folder, "info-zip-6.zip");
+    const std::string image = MakeFixtureImage(folder, "info-zip-6.zip");
     DrivenProgram program;
-    ASSERT_TRUE(program.Start("\"" + image + "\""));
-    HWND dialog = program.WaitForDialogWith(FolderEditId);
+    HWND dialog = StartToDialog(program, image);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(WindowText(dialog), "Kelvor Self-Extractor - setup.exe");
     EXPECT_EQ(ControlText(dialog, InstructionTextId),
               "To unzip all files in setup.exe to the specified folder press the Unzip button.");
     const std::string target = folder / "out";
     UnzipInto(dialog, target);
-    AnswerBox(program, "6 file(s) unzipped successfully", IDOK);
-    Sleep(200);
+    EXPECT_TRUE(program.Answer("6 file(s) unzipped successfully", IDOK)) << program.Transcript();
     EXPECT_EQ(ControlText(dialog, StatusLineId), "6 file(s) unzipped successfully");
     // After a run Enter means Close.
     EXPECT_EQ(LOWORD(SendMessageA(dialog, DM_GETDEFID, 0, 0)), IDCANCEL);
-    EXPECT_EQ(ReadFileBytes(target + "\\notes\\deep\\chapter-2.txt"),
-              ReadFileBytes(std::string(KELVOR_FIXTURES) + "/sample/notes/deep/chapter-2.txt"));
+    EXPECT_EQ(ReadFileBytes(target + "\\notes\\deep\\chapter-2.txt"), ReadFileBytes(FixtureFile("sample/notes/deep/chapter-2.txt")));
     PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     EXPECT_EQ(program.WaitForExit(), 0);
 }
@@ -64,39 +30,81 @@ struct StopCase {
     const char* Name;
     const char* Arguments;
     void (*Damage)(Bytes&);
+    CrcCoverage Crc;
     const char* Box;
 };
 
-void ChangeCoveredByte(Bytes& image) { image[0x300] ^= 1; }
+const char HeaderCorrupt[] = "Kelvor Self-Extractor header corrupt.  Possible cause:  bad disk or file transfer error";
+const char Damaged[] =
+    "Zip file is damaged, truncated, or has been changed since it was created.   If you downloaded this file, try "
+    "downloading again.";
 
-// The record's fields, patched in an image built without a CRC.
+uint32_t Le32(const Bytes& image, size_t at) {
+    return image[at] | image[at + 1] << 8 | image[at + 2] << 16 | static_cast<uint32_t>(image[at + 3]) << 24;
+}
+void PutLe32(Bytes& image, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; i++) image[at + i] = static_cast<unsigned char>(value >> 8 * i);
+}
+
+// The record's fields, patched in an image.
 size_t RecordAt(const Bytes& image) {
     const unsigned char key[8] = {'H', 'Z', 'Q', 0x01, 's', 'f', 'x', 0x02};
     return static_cast<size_t>(std::search(image.begin(), image.end(), key, key + 8) - image.begin());
 }
-void MarkIncomplete(Bytes& image) { image[RecordAt(image) + 42] = image[RecordAt(image) + 43] = 0; }
-void RecordOtherEntryPoint(Bytes& image) { image[RecordAt(image) + 54] ^= 0x10; }
+uint32_t RecordField(const Bytes& image, size_t offset) { return Le32(image, RecordAt(image) + offset); }
+constexpr size_t ArchiveOffsetField = offsetof(SfxConfigRecord, ArchiveOffset);
+constexpr size_t EndRecordOffsetField = offsetof(SfxConfigRecord, EndRecordOffset);
+
+void ChangeCoveredByte(Bytes& image) { image[0x300] ^= 1; }
+void MarkIncomplete(Bytes& image) {
+    const size_t at = RecordAt(image) + offsetof(SfxConfigRecord, CompleteMarker);
+    image[at] = image[at + 1] = 0;
+}
+void RecordOtherEntryPoint(Bytes& image) { image[RecordAt(image) + offsetof(SfxConfigRecord, EntryPoint)] ^= 0x10; }
+// What a file infector does: the header's entry point moved to a jump, put in the slack
+// after the code, back to the real entry point.
+void ChangeHeaderEntryPoint(Bytes& image) {
+    const uint32_t pe = Le32(image, 0x3C);
+    const uint32_t entry = Le32(image, pe + 40);
+    const uint32_t sections = pe + 24 + (image[pe + 20] | image[pe + 21] << 8);
+    for (uint32_t at = sections; at < sections + 40u * image[pe + 6]; at += 40) {
+        const uint32_t virtualSize = Le32(image, at + 8), address = Le32(image, at + 12);
+        if (entry < address || entry >= address + virtualSize) continue;
+        ASSERT_LE(virtualSize + 5, Le32(image, at + 16)) << "no slack after the code";
+        ASSERT_LE(virtualSize % 0x1000 + 5, 0x1000u) << "the slack is not mapped";
+        const uint32_t cave = address + virtualSize, file = Le32(image, at + 20) + virtualSize;
+        image[file] = 0xE9;
+        PutLe32(image, file + 1, entry - (cave + 5));
+        PutLe32(image, pe + 40, cave);
+        return;
+    }
+    FAIL() << "no section holds the entry point";
+}
+void CutBeforeEndRecord(Bytes& image) { image.resize(RecordField(image, EndRecordOffsetField) + 2); }
+// One byte more at the archive's start: the end record is no longer where the record says.
+void MoveEndRecord(Bytes& image) { image.insert(image.begin() + RecordField(image, ArchiveOffsetField), 0); }
 
 TEST(Program, StopsBeforeTheDialogWithOneBox) {
     const StopCase cases[] = {
-        {"info", " -auto C:\\x -info", nullptr, "About this archive"},
-        {"changed byte", "", ChangeCoveredByte,
-         "Kelvor Self-Extractor header corrupt.  Possible cause:  bad disk or file transfer error"},
-        {"incomplete", "", MarkIncomplete,
+        {"info", " -auto C:\\x -info", nullptr, CrcCoverage::None, "About this archive"},
+        {"changed byte", "", ChangeCoveredByte, CrcCoverage::Whole, HeaderCorrupt},
+        {"incomplete", "", MarkIncomplete, CrcCoverage::None,
          "This is an incomplete self-extractor;\nplease re-create the file and try again."},
-        {"other entry point", "", RecordOtherEntryPoint,
-         "Zip file is damaged, truncated, or has been changed since it was created.   If you downloaded this file, try "
-         "downloading again."},
+        {"other entry point recorded", "", RecordOtherEntryPoint, CrcCoverage::None, Damaged},
+        {"entry point changed, no image CRC", "", ChangeHeaderEntryPoint, CrcCoverage::None, Damaged},
+        {"entry point changed, image CRC", "", ChangeHeaderEntryPoint, CrcCoverage::AfterHeaders, HeaderCorrupt},
+        {"moved end record", "", MoveEndRecord, CrcCoverage::Whole, Damaged},
+        {"cut before the end record", "", CutBeforeEndRecord, CrcCoverage::Whole, Damaged},
     };
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TempFolder folder;
         SfxSettings settings;
         settings.Info = "About this archive";
-        if (c.Damage != ChangeCoveredByte) settings.Crc = CrcCoverage::None;
-        const std::string image = MakeImage(folder, "info-zip-1.zip", settings, c.Damage);
+        settings.Crc = c.Crc;
+        const std::string image = MakeFixtureImage(folder, "info-zip-1.zip", settings, c.Damage);
         DrivenProgram program;
-        ASSERT_TRUE(program.Start("\"" + image + "\"" + c.Arguments));
+        ASSERT_TRUE(program.Start(Quoted(image) + c.Arguments));
         HWND box = program.WaitForBox();
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(ControlText(box, 0xFFFF), c.Box);
@@ -106,67 +114,40 @@ TEST(Program, StopsBeforeTheDialogWithOneBox) {
     }
 }
 
-TEST(Program, PasswordAskedInUnattendedMode) {
-    TempFolder folder;
-    const std::string image = MakeImage(folder, "info-zip-encrypted.zip");
-    const std::string target = folder / "out";
-    DrivenProgram program;
-    ASSERT_TRUE(program.Start("\"" + image + "\" /Auto \"" + target + "\""));
-    HWND password = program.WaitForDialogWith(PasswordEditId);
-    ASSERT_NE(password, nullptr);
-    EXPECT_EQ(WindowText(password), "Kelvor Self-Extractor - Password");
-    TypeText(password, PasswordEditId, "Kelvor-test-1");
-    Press(password, IDOK);
-    EXPECT_EQ(program.WaitForExit(20000), 0);
-    EXPECT_EQ(ReadFileBytes(target + "\\readme.txt"), ReadFileBytes(std::string(KELVOR_FIXTURES) + "/sample/readme.txt"));
-}
-
 TEST(Program, OverwriteQuestionsAndAnEmptyFolder) {
     TempFolder folder;
-    const std::string image = MakeImage(folder, "info-zip-6.zip");
+    const std::string image = MakeFixtureImage(folder, "info-zip-6.zip");
     const std::string target = folder / "out";
     CreateDirectoryA(target.c_str(), nullptr);
-    WriteFileBytes(target + "\\readme.txt", Bytes{'o', 'l', 'd'});
+    const Bytes old{'o', 'l', 'd'};
+    WriteFileBytes(target + "\\readme.txt", old);
     DrivenProgram program;
-    ASSERT_TRUE(program.Start("\"" + image + "\""));
-    HWND dialog = program.WaitForDialogWith(FolderEditId);
+    HWND dialog = StartToDialog(program, image);
     ASSERT_NE(dialog, nullptr);
     UnzipInto(dialog, "");
-    AnswerBox(program, "No folder specified.", IDOK);
-    Sleep(200);
+    ASSERT_TRUE(program.Answer("No folder specified.", IDOK)) << program.Transcript();
 
     // No keeps the old file and goes on; the run completes.
+    const std::string question = "File " + target + "\\readme.txt already exists.  Overwrite file?";
     UnzipInto(dialog, target);
-    AnswerBox(program, "File " + target + "\\readme.txt already exists.  Overwrite file?", IDNO);
-    AnswerBox(program, "5 file(s) unzipped successfully", IDOK);
-    EXPECT_EQ(ReadFileBytes(target + "\\readme.txt"), (Bytes{'o', 'l', 'd'}));
+    ASSERT_TRUE(program.Answer(question, IDNO)) << program.Transcript();
+    ASSERT_TRUE(program.Answer("5 file(s) unzipped successfully", IDOK)) << program.Transcript();
+    EXPECT_EQ(ReadFileBytes(target + "\\readme.txt"), old);
+
+    // Yes replaces it; every other file is asked about too.
+    WriteFileBytes(target + "\\readme.txt", old);
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    for (const char* name : {"readme.txt", "notes\\deep\\chapter-2.txt", "notes\\chapter-1.txt", "empty.txt",
+                             "data\\table.bin", "large\\log.txt"})
+        ASSERT_TRUE(program.Answer("File " + target + "\\" + name + " already exists.  Overwrite file?", IDYES))
+            << program.Transcript();
+    ASSERT_TRUE(program.Answer("6 file(s) unzipped successfully", IDOK)) << program.Transcript();
+    EXPECT_EQ(ReadFileBytes(target + "\\readme.txt"), ReadFileBytes(FixtureFile("sample/readme.txt")));
 
     // Cancel at the next question ends the run and the program, with "Unzip Aborted".
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-    HWND box = program.WaitForBox();
-    ASSERT_NE(box, nullptr);
-    Press(box, IDCANCEL);
+    ASSERT_TRUE(program.Answer(question, IDCANCEL)) << program.Transcript();
     EXPECT_EQ(program.WaitForExit(), 0);
-}
-
-// The start-up prompt with Yes and No, under the custom caption: No ends the program at once.
-TEST(Program, StartupPromptAnsweredNo) {
-    TempFolder folder;
-    SfxSettings settings;
-    settings.Prompt = "Unzip the sample?";
-    settings.Caption = "Sample";
-    settings.Flags = SfxCustomCaption | SfxPromptAsks;
-    const std::string image = MakeImage(folder, "info-zip-1.zip", settings);
-    DrivenProgram program;
-    ASSERT_TRUE(program.Start("\"" + image + "\""));
-    HWND box = program.WaitForBox();
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(ControlText(box, 0xFFFF), "Unzip the sample?");
-    EXPECT_EQ(WindowText(box), "Sample");
-    EXPECT_NE(GetDlgItem(box, IDYES), nullptr);
-    Press(box, IDNO);
-    EXPECT_EQ(program.WaitForExit(), 0);
-    EXPECT_EQ(program.WaitForDialogWith(FolderEditId, 300), nullptr);
 }
 
 }  // namespace

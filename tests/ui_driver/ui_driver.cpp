@@ -62,6 +62,22 @@ long DrivenProgram::WaitForExit(DWORD milliseconds) {
     return static_cast<long>(code);
 }
 
+bool DrivenProgram::Answer(const std::string& text, int button) {
+    HWND box = WaitForBox();
+    if (!box) {
+        transcript_ += "no box; expected \"" + text + "\"\n";
+        return false;
+    }
+    const std::string shown = ControlText(box, BoxTextId);
+    const bool expected = shown == text;
+    transcript_ += "box \"" + shown + "\" -> " + (expected ? std::to_string(button) : "left up") + "\n";
+    if (!expected) return false;
+    Press(box, button);
+    // The next box must not be this one on its way out.
+    for (int waited = 0; waited < 5000 && IsWindow(box) && IsWindowVisible(box); waited += 20) Sleep(20);
+    return true;
+}
+
 std::string ControlText(HWND window, int id) {
     char text[2048] = "";
     GetDlgItemTextA(window, id, text, sizeof text);
@@ -77,3 +93,8 @@ std::string WindowText(HWND window) {
 void TypeText(HWND window, int id, const std::string& text) { SetDlgItemTextA(window, id, text.c_str()); }
 
 void Press(HWND window, int id) { SendMessageA(GetDlgItem(window, id), BM_CLICK, 0, 0); }
+
+void ClickOn(HWND window) {
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+}

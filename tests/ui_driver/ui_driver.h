@@ -18,12 +18,21 @@ public:
     // The program's exit code, or -1 when it did not end within the time.
     long WaitForExit(DWORD milliseconds = 10000);
 
+    // Waits for the next box, records it, and presses button when its text is the one
+    // expected; false (box left up) when no box came or its text differs.
+    bool Answer(const std::string& text, int button);
+    // Every box seen, with its answer, one line each: says where a script went astray.
+    const std::string& Transcript() const { return transcript_; }
+
 private:
     HWND Find(int controlId, DWORD milliseconds) const;
     PROCESS_INFORMATION process_{};
+    std::string transcript_;
 };
 
 std::string ControlText(HWND window, int id);
 std::string WindowText(HWND window);
 void TypeText(HWND window, int id, const std::string& text);
 void Press(HWND window, int id);
+// A click on the dialog, as a user asks a run in progress to stop.
+void ClickOn(HWND window);

@@ -1,0 +1,31 @@
+// What the end-to-end tests of the stub share: its control ids and images made to order.
+#pragma once
+#include <windows.h>
+#include <string>
+#include "tests/engine_support/engine_harness.h"
+#include "tests/ui_driver/ui_driver.h"
+
+enum : int {
+    InstructionTextId = 101,
+    OverwriteBoxId = 102,
+    FolderEditId = 106,
+    StatusLineId = 109,
+    MeterId = 201,
+    PasswordEditId = 402
+};
+
+// The real stub and zip made into folder\name, then changed by damage when given.
+std::string MakeImage(const TempFolder& folder, const Bytes& zip, const SfxSettings& settings = {},
+                      void (*damage)(Bytes&) = nullptr, const std::string& name = "setup.exe");
+// The same from an archive of the fixtures.
+std::string MakeFixtureImage(const TempFolder& folder, const char* archive, const SfxSettings& settings = {},
+                             void (*damage)(Bytes&) = nullptr, const std::string& name = "setup.exe");
+
+std::string Quoted(const std::string& text);
+std::string FixtureFile(const std::string& relative);
+
+// Starts image with arguments and waits for its main dialog; null when it did not come.
+HWND StartToDialog(DrivenProgram& program, const std::string& image, const std::string& arguments = "");
+
+// Types folder into the folder box and presses Unzip.
+void UnzipInto(HWND dialog, const std::string& folder);
