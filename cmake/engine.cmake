@@ -41,6 +41,8 @@ list(REMOVE_ITEM ENGINE_TEST_PROGRAM_SOURCES ${PROJECT_SOURCE_DIR}/startup/messa
 file(GLOB ENGINE_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/engine/*.cpp)
 file(GLOB ENGINE_TEST_SUPPORT CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/engine_support/*.cpp
      ${PROJECT_SOURCE_DIR}/tests/ui_driver/*.cpp)
+set(SCREENSHOTS_MAIN ${PROJECT_SOURCE_DIR}/tests/ui_driver/screenshots.cpp)
+list(REMOVE_ITEM ENGINE_TEST_SUPPORT ${SCREENSHOTS_MAIN})
 # The stub end to end: started as its own process and driven through its windows.
 file(GLOB PROGRAM_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/program/*.cpp)
 list(APPEND ENGINE_TESTS ${PROGRAM_TESTS})
@@ -55,6 +57,17 @@ target_link_libraries(engine_tests_win32 PRIVATE gtest_main ZLIB::ZLIB sfxbuild_
 add_dependencies(engine_tests_win32 test_stub kelvor_stub)
 target_link_options(engine_tests_win32 PRIVATE ${STATIC_RUNTIME})
 add_gtest_program(engine_tests_win32)
+
+# The pictures in the docs, taken by driving the stub (scripts/screenshots).
+add_executable(screenshots ${SCREENSHOTS_MAIN} ${PROJECT_SOURCE_DIR}/tests/program/program_support.cpp
+               ${ENGINE_TEST_SUPPORT} ${ENGINE_TEST_PROGRAM_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/test_data.cpp)
+target_include_directories(screenshots PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_definitions(screenshots PRIVATE KELVOR_FIXTURES="Z:${PROJECT_SOURCE_DIR}/tests/fixtures"
+                           KELVOR_TEST_STUB="Z:${CMAKE_BINARY_DIR}/test_stub.exe"
+                           KELVOR_STUB="Z:${CMAKE_BINARY_DIR}/kelvor_stub.exe")
+target_link_libraries(screenshots PRIVATE gtest ZLIB::ZLIB sfxbuild_core)
+add_dependencies(screenshots kelvor_stub)
+target_link_options(screenshots PRIVATE ${STATIC_RUNTIME})
 
 # One whole extraction timed under Wine; scripts/bench-extract compares it with unzip.
 add_executable(extract_bench ${PROJECT_SOURCE_DIR}/bench/win32/extract_bench.cpp ${ENGINE_SOURCES}
