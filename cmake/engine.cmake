@@ -35,9 +35,10 @@ add_custom_command(OUTPUT ${PACKED_RESOURCES}
   COMMENT "Packing texts and dialog templates")
 list(APPEND IMAGE_SOURCES ${PACKED_RESOURCES})
 
-# The tests answer boxes from a script in place of the real box call.
+# The tests answer boxes, and the question for a disk's label, from a script.
 set(ENGINE_TEST_PROGRAM_SOURCES ${ENGINE_SOURCES} ${STARTUP_LIBRARY_SOURCES} ${IMAGE_SOURCES} ${UI_SOURCES} ${CODEC_SOURCES})
-list(REMOVE_ITEM ENGINE_TEST_PROGRAM_SOURCES ${PROJECT_SOURCE_DIR}/startup/message_box.cpp)
+list(REMOVE_ITEM ENGINE_TEST_PROGRAM_SOURCES ${PROJECT_SOURCE_DIR}/startup/message_box.cpp
+     ${PROJECT_SOURCE_DIR}/engine/volume_label_query.cpp)
 file(GLOB ENGINE_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/engine/*.cpp)
 file(GLOB ENGINE_TEST_SUPPORT CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/engine_support/*.cpp
      ${PROJECT_SOURCE_DIR}/tests/ui_driver/*.cpp)

@@ -10,16 +10,9 @@
 bool Spanned;
 bool SpannedVolumesExe;
 uint16_t CurrentDisk = 1;
+uint16_t VolumeLabelDisk = NoDiskLabel;
 
 namespace {
-
-// The platform documents the root it takes as ending in a backslash.
-uint16_t ReadVolumeLabelDisk(char driveLetter) {
-    const char root[] = {driveLetter, ':', '\\', '\0'};
-    char label[32];
-    if (!GetVolumeInformationA(root, label, sizeof label, nullptr, nullptr, nullptr, nullptr, 0)) return NoDiskLabel;
-    return ParseVolumeLabelDisk(label);
-}
 
 // OwnPath with its extension replaced; a name without one gets it appended.
 void VolumeFilePath(char* path, bool exe) {
@@ -35,6 +28,12 @@ void VolumeFilePath(char* path, bool exe) {
 
 }  // namespace
 
+uint16_t ReadVolumeLabelDisk(char driveLetter) {
+    char label[32];
+    if (!QueryVolumeLabel(driveLetter, label, sizeof label)) return NoDiskLabel;
+    return ParseVolumeLabelDisk(label);
+}
+
 void RequestDisk(uint16_t n, bool exe) {
     if (ArchiveFile) {
         _lclose(ArchiveFile);
@@ -42,17 +41,17 @@ void RequestDisk(uint16_t n, bool exe) {
     }
     const char drive[] = {OwnPath[0], ':', '\0'};
     for (;;) {
-        uint16_t label = ReadVolumeLabelDisk(OwnPath[0]);
-        while (label == NoDiskLabel) {
+        VolumeLabelDisk = ReadVolumeLabelDisk(OwnPath[0]);
+        while (VolumeLabelDisk == NoDiskLabel) {
             wsprintfA(MessageBuffer, MessageText(MsgBadDiskLabel), n);
             switch (ShowMessageBox(MessageBuffer, MB_ABORTRETRYIGNORE | MB_ICONQUESTION)) {
                 case IDABORT: AbortRun();
-                case IDIGNORE: label = n; break;
-                default: label = ReadVolumeLabelDisk(OwnPath[0]); break;
+                case IDIGNORE: VolumeLabelDisk = n; break;
+                default: VolumeLabelDisk = ReadVolumeLabelDisk(OwnPath[0]); break;
             }
         }
-        CurrentDisk = label;
-        if (label == n) break;
+        CurrentDisk = VolumeLabelDisk;
+        if (VolumeLabelDisk == n) break;
         wsprintfA(MessageBuffer, MessageText(MsgInsertDisk), n, drive);
         if (!AskOkCancel(MessageBuffer)) AbortRun();
     }
