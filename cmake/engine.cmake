@@ -59,6 +59,18 @@ add_dependencies(engine_tests_win32 test_stub kelvor_stub)
 target_link_options(engine_tests_win32 PRIVATE ${STATIC_RUNTIME})
 add_gtest_program(engine_tests_win32)
 
+# A set split by a real tool for the spanned runs: four volumes of at most 64 KB.
+set(SPLIT_SET_DIR ${CMAKE_BINARY_DIR}/info-zip-split)
+set(SPLIT_SOURCE ${PROJECT_SOURCE_DIR}/tests/fixtures/archives/info-zip-0.zip)
+add_custom_command(OUTPUT ${SPLIT_SET_DIR}/set.zip
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${SPLIT_SET_DIR}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SPLIT_SET_DIR}
+  COMMAND zip -q ${SPLIT_SOURCE} --out ${SPLIT_SET_DIR}/set.zip -s 64k
+  DEPENDS ${SPLIT_SOURCE})
+add_custom_target(split_set DEPENDS ${SPLIT_SET_DIR}/set.zip)
+add_dependencies(engine_tests_win32 split_set)
+target_compile_definitions(engine_tests_win32 PRIVATE KELVOR_SPLIT_SET="Z:${SPLIT_SET_DIR}")
+
 # The pictures in the docs, taken by driving the stub (scripts/screenshots).
 add_executable(screenshots ${SCREENSHOTS_MAIN} ${PROJECT_SOURCE_DIR}/tests/program/program_support.cpp
                ${ENGINE_TEST_SUPPORT} ${ENGINE_TEST_PROGRAM_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/test_data.cpp)

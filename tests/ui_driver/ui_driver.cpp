@@ -62,7 +62,7 @@ long DrivenProgram::WaitForExit(DWORD milliseconds) {
     return static_cast<long>(code);
 }
 
-bool DrivenProgram::Answer(const std::string& text, int button) {
+bool DrivenProgram::Answer(const std::string& text, int button, const std::function<void()>& before) {
     HWND box = WaitForBox();
     if (!box) {
         transcript_ += "no box; expected \"" + text + "\"\n";
@@ -72,6 +72,7 @@ bool DrivenProgram::Answer(const std::string& text, int button) {
     const bool expected = shown == text;
     transcript_ += "box \"" + shown + "\" -> " + (expected ? std::to_string(button) : "left up") + "\n";
     if (!expected) return false;
+    if (before) before();
     Press(box, button);
     // The next box must not be this one on its way out.
     for (int waited = 0; waited < 5000 && IsWindow(box) && IsWindowVisible(box); waited += 20) Sleep(20);

@@ -2,6 +2,7 @@
 // texts, types into edit boxes and presses buttons, the way a user would.
 #pragma once
 #include <windows.h>
+#include <functional>
 #include <string>
 
 class DrivenProgram {
@@ -19,8 +20,9 @@ public:
     long WaitForExit(DWORD milliseconds = 10000);
 
     // Waits for the next box, records it, and presses button when its text is the one
-    // expected; false (box left up) when no box came or its text differs.
-    bool Answer(const std::string& text, int button);
+    // expected, after doing what the user would do first; false (box left up) when no box
+    // came or its text differs.
+    bool Answer(const std::string& text, int button, const std::function<void()>& before = nullptr);
     // Every box seen, with its answer, one line each: says where a script went astray.
     const std::string& Transcript() const { return transcript_; }
 

@@ -1,0 +1,219 @@
+// Spanned sets under Wine, disk by disk in floppy drives: A: has no label, so every disk is
+// asked for and taken with Ignore; B: is labelled as disk 1 for good, so asking for disk 2
+// there finds the wrong disk. The test swaps the disk's files while the program asks.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include "tests/program/program_support.h"
+#include "tools/set_program.h"
+#include "tools/spanned_set.h"
+
+namespace {
+
+const char DiskMissing[] = "The disk in the drive appears to be\nmissing or has an incorrect label.\nInsert disk number ";
+
+std::string Missing(int disk) { return DiskMissing + std::to_string(disk) + "."; }
+
+struct SpannedFiles {
+    Bytes Stored, Deflated, Small;
+};
+
+SpannedFiles Contents() {
+    SpannedFiles files;
+    uint32_t state = 7;
+    auto next = [&state] { return (state = state * 1103515245 + 12345) >> 16; };
+    for (int i = 0; i < 150000; i++) files.Stored.push_back(static_cast<unsigned char>(next()));
+    for (int i = 0; i < 200000; i++) files.Deflated.push_back(static_cast<unsigned char>('a' + next() % 16));
+    files.Small = Bytes(300, 's');
+    return files;
+}
+
+Bytes SpannedArchive(const SpannedFiles& files) {
+    CraftedEntry stored{"stored.bin", files.Stored};
+    stored.Method = 0;
+    return MakeZip({stored, {"folder/deflated.txt", files.Deflated}, {"small.txt", files.Small}});
+}
+
+// A set whose first entry's data is cut by disk 1's end exactly at a read block's end (32 KB
+// in) and by disk 2's end inside a block.
+std::vector<DiskFile> BuildSet(const Bytes& zip, bool exe, uint16_t& disks) {
+    const Bytes stub = ReadFileBytes(KELVOR_STUB);
+    std::vector<DiskFile> files;
+    SetSummary summary;
+    EXPECT_EQ(BuildSpannedSet(stub, zip, {}, {0xFFFFFFFF, exe}, files, summary).Text, "");
+    const uint32_t dataOffset = summary.Entries.at(0).DataOffset;
+    files.clear();
+    EXPECT_EQ(BuildSpannedSet(stub, zip, {}, {dataOffset + 32768, exe}, files, summary).Text, "");
+    const auto& cuts = summary.Entries.at(0).Cuts;
+    EXPECT_GE(cuts.size(), 2u);
+    if (cuts.size() >= 2) {
+        EXPECT_EQ(cuts[0], 32768u);
+        EXPECT_NE(cuts[1] % 32768, 0u);
+    }
+    disks = summary.Disks;
+    EXPECT_GE(disks, 4);
+    return files;
+}
+
+// The disk in the drive: whatever SETUP files the last one had are gone, the program's own
+// file included (moved aside, since it is running).
+void InsertDisk(char drive, const std::vector<DiskFile>& files, uint16_t disk) {
+    static int moved;
+    const std::string root = std::string(1, drive) + ":\\";
+    for (const char* extension : {".EXE", ".ZIP"}) {
+        const std::string path = root + "SETUP" + extension;
+        if (!DeleteFileA(path.c_str()))
+            MoveFileExA(path.c_str(), (root + "gone-" + std::to_string(++moved) + ".bin").c_str(), 0);
+    }
+    for (const DiskFile& file : files)
+        if (file.Disk == disk) WriteFileBytes(root + "SETUP" + file.Extension, file.Data);
+}
+
+void EmptyDrive(char drive) {
+    const std::string root = std::string(1, drive) + ":\\";
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((root + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && found.cFileName[0] != '.')
+            DeleteFileA((root + found.cFileName).c_str());
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
+bool IsFloppy(char drive) {
+    const char root[] = {drive, ':', '\\', '\0'};
+    return GetDriveTypeA(root) == DRIVE_REMOVABLE;
+}
+
+TEST(SpannedSet, ExtractsDiskByDisk) {
+    ASSERT_TRUE(IsFloppy('A')) << "drive A: is no floppy drive: make the Wine prefix with scripts/wine-prefix";
+    const SpannedFiles contents = Contents();
+    const Bytes zip = SpannedArchive(contents);
+    for (bool exe : {true, false}) {
+        SCOPED_TRACE(exe ? ".EXE volumes" : ".ZIP volumes");
+        uint16_t disks = 0;
+        const std::vector<DiskFile> files = BuildSet(zip, exe, disks);
+        EmptyDrive('A');
+        InsertDisk('A', files, 1);
+        TempFolder folder;
+        const std::string target = folder / "out";
+
+        DrivenProgram program;
+        ASSERT_TRUE(program.Start("A:\\SETUP.EXE"));
+        ASSERT_TRUE(program.Answer(Missing(1), IDIGNORE)) << program.Transcript();
+        HWND dialog = program.WaitForDialogWith(FolderEditId);
+        ASSERT_NE(dialog, nullptr);
+        UnzipInto(dialog, target);
+        ASSERT_TRUE(program.Answer(Missing(1), IDIGNORE)) << program.Transcript();
+        for (uint16_t disk = 2; disk <= disks; disk++)
+            ASSERT_TRUE(program.Answer(Missing(disk), IDIGNORE, [&] { InsertDisk('A', files, disk); }))
+                << program.Transcript();
+        ASSERT_TRUE(program.Answer("3 file(s) unzipped successfully", IDOK)) << program.Transcript();
+        EXPECT_EQ(ReadFileBytes(target + "\\stored.bin"), contents.Stored);
+        EXPECT_EQ(ReadFileBytes(target + "\\folder\\deflated.txt"), contents.Deflated);
+        EXPECT_EQ(ReadFileBytes(target + "\\small.txt"), contents.Small);
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_EQ(program.WaitForExit(), 0);
+    }
+}
+
+// Each volume of a set that another tool split (set.z01, set.z02, ..., set.zip) on a disk of
+// its own as SETUP.ZIP, with the program beside the first.
+std::vector<DiskFile> SplitSetDisks() {
+    std::vector<DiskFile> files;
+    const std::string folder = KELVOR_SPLIT_SET;
+    for (uint16_t disk = 1;; disk++) {
+        char name[16];
+        wsprintfA(name, "\\set.z%02u", disk);
+        if (!FileExists(folder + name)) break;
+        files.push_back({disk, ".ZIP", ReadFileBytes(folder + name)});
+    }
+    const Bytes last = ReadFileBytes(folder + "\\set.zip");
+    files.push_back({static_cast<uint16_t>(files.size() + 1), ".ZIP", last});
+    DiskFile program{1, ".EXE", {}};
+    SetSummary summary;
+    EXPECT_EQ(BuildSetProgram(ReadFileBytes(KELVOR_STUB), last, {}, program.Data, summary).Text, "");
+    EXPECT_EQ(summary.Disks, files.size());
+    files.insert(files.begin(), program);
+    return files;
+}
+
+TEST(SpannedSet, ASetSplitByAnotherTool) {
+    ASSERT_TRUE(IsFloppy('A')) << "drive A: is no floppy drive: make the Wine prefix with scripts/wine-prefix";
+    const std::vector<DiskFile> files = SplitSetDisks();
+    const uint16_t disks = files.back().Disk;
+    ASSERT_GE(disks, 4);
+    EmptyDrive('A');
+    InsertDisk('A', files, 1);
+    TempFolder folder;
+    const std::string target = folder / "out";
+
+    DrivenProgram program;
+    ASSERT_TRUE(program.Start("A:\\SETUP.EXE"));
+    ASSERT_TRUE(program.Answer(Missing(1), IDIGNORE)) << program.Transcript();
+    HWND dialog = program.WaitForDialogWith(FolderEditId);
+    ASSERT_NE(dialog, nullptr);
+    UnzipInto(dialog, target);
+    ASSERT_TRUE(program.Answer(Missing(1), IDIGNORE)) << program.Transcript();
+    for (uint16_t disk = 2; disk <= disks; disk++)
+        ASSERT_TRUE(program.Answer(Missing(disk), IDIGNORE, [&] { InsertDisk('A', files, disk); }))
+            << program.Transcript();
+    ASSERT_TRUE(program.Answer("6 file(s) unzipped successfully", IDOK)) << program.Transcript();
+    for (const char* name : {"readme.txt", "notes/deep/chapter-2.txt", "data/table.bin", "large/log.txt"}) {
+        std::string local = name;
+        std::replace(local.begin(), local.end(), '/', '\\');
+        EXPECT_EQ(ReadFileBytes(target + "\\" + local), ReadFileBytes(FixtureFile(std::string("sample/") + name))) << name;
+    }
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+TEST(SpannedSet, RunsThatEndEarly) {
+    ASSERT_TRUE(IsFloppy('A') && IsFloppy('B')) << "drives A: and B: must be floppy drives: scripts/wine-prefix";
+    uint16_t disks = 0;
+    const std::vector<DiskFile> files = BuildSet(SpannedArchive(Contents()), false, disks);
+    TempFolder folder;
+
+    {   // Abort when asked for disk 2.
+        EmptyDrive('A');
+        InsertDisk('A', files, 1);
+        DrivenProgram program;
+        ASSERT_TRUE(program.Start("A:\\SETUP.EXE"));
+        ASSERT_TRUE(program.Answer(Missing(1), IDIGNORE)) << program.Transcript();
+        HWND dialog = program.WaitForDialogWith(FolderEditId);
+        ASSERT_NE(dialog, nullptr);
+        UnzipInto(dialog, folder / "aborted");
+        ASSERT_TRUE(program.Answer(Missing(1), IDIGNORE)) << program.Transcript();
+        ASSERT_TRUE(program.Answer(Missing(2), IDABORT)) << program.Transcript();
+        EXPECT_EQ(program.WaitForExit(), 0);
+    }
+    {   // A disk without the volume file, taken with Ignore.
+        EmptyDrive('A');
+        InsertDisk('A', files, 1);
+        DrivenProgram program;
+        ASSERT_TRUE(program.Start("A:\\SETUP.EXE"));
+        ASSERT_TRUE(program.Answer(Missing(1), IDIGNORE)) << program.Transcript();
+        HWND dialog = program.WaitForDialogWith(FolderEditId);
+        ASSERT_NE(dialog, nullptr);
+        UnzipInto(dialog, folder / "no-volume");
+        ASSERT_TRUE(program.Answer(Missing(1), IDIGNORE)) << program.Transcript();
+        ASSERT_TRUE(program.Answer(Missing(2), IDIGNORE, [] { InsertDisk('A', {}, 2); })) << program.Transcript();
+        ASSERT_TRUE(program.Answer(
+            "Kelvor Self-Extractor header corrupt.  Possible cause:  bad disk or file transfer error", IDOK))
+            << program.Transcript();
+        EXPECT_EQ(program.WaitForExit(), 0);
+    }
+    {   // B: holds disk 1 for good: disk 1 is taken without a word, disk 2 is asked for until Cancel.
+        EmptyDrive('B');
+        InsertDisk('B', files, 1);
+        DrivenProgram program;
+        HWND dialog = StartToDialog(program, "B:\\SETUP.EXE");
+        ASSERT_NE(dialog, nullptr);
+        UnzipInto(dialog, folder / "wrong-disk");
+        ASSERT_TRUE(program.Answer("Please insert disk 2 in drive B:.", IDOK)) << program.Transcript();
+        ASSERT_TRUE(program.Answer("Please insert disk 2 in drive B:.", IDCANCEL)) << program.Transcript();
+        EXPECT_EQ(program.WaitForExit(), 0);
+    }
+}
+
+}  // namespace
