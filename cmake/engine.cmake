@@ -59,6 +59,13 @@ add_dependencies(engine_tests_win32 test_stub kelvor_stub)
 target_link_options(engine_tests_win32 PRIVATE ${STATIC_RUNTIME})
 add_gtest_program(engine_tests_win32)
 
+# The full archiver as the tests register it: it only records how it was started.
+add_executable(recording_archiver ${PROJECT_SOURCE_DIR}/tests/full_archiver/recording_archiver.cpp)
+target_link_options(recording_archiver PRIVATE -static -s)
+add_dependencies(engine_tests_win32 recording_archiver)
+target_compile_definitions(engine_tests_win32 PRIVATE
+                           KELVOR_RECORDING_ARCHIVER="Z:${CMAKE_BINARY_DIR}/recording_archiver.exe")
+
 # A set split by a real tool for the spanned runs: four volumes of at most 64 KB.
 set(SPLIT_SET_DIR ${CMAKE_BINARY_DIR}/info-zip-split)
 set(SPLIT_SOURCE ${PROJECT_SOURCE_DIR}/tests/fixtures/archives/info-zip-0.zip)
