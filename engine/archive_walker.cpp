@@ -39,6 +39,22 @@ void ReadAcrossVolumes(void* buffer, unsigned count, int shortCode, int afterSwi
     if (!ReadExactly(buffer, count)) ReportReadError(afterSwitchCode);
 }
 
+// Passes over an entry's data. In a spanned archive the data may run on over later disks,
+// and a seek past this volume's end would leave the walk inside the data on the next one.
+void SkipEntryData(uint32_t count) {
+    while (Spanned) {
+        const LONG here = _llseek(ArchiveFile, 0, FILE_CURRENT);
+        const LONG end = _llseek(ArchiveFile, 0, FILE_END);
+        if (here < 0 || end < here || count <= static_cast<uint32_t>(end - here)) {
+            _llseek(ArchiveFile, here, FILE_BEGIN);
+            break;
+        }
+        count -= static_cast<uint32_t>(end - here);
+        RequestDisk(static_cast<uint16_t>(CurrentDisk + 1), SpannedVolumesExe);
+    }
+    SkipForward(static_cast<long>(count));
+}
+
 void ReadEntryName(unsigned length, char* buffer) {
     if (!ReadExactly(buffer, length)) ReportReadError(ReadEntryNameShort);
     buffer[length] = '\0';
@@ -48,7 +64,7 @@ void ExtractFileEntry() {
     BuildTargetPath();
     CreateFolders();
     if (!ConfirmOverwrite()) {
-        SkipForward(static_cast<long>(LocalHeader.CompressedSize));
+        SkipEntryData(LocalHeader.CompressedSize);
         return;
     }
     if (EntryEncrypted && !CheckEncryptionHeader())
@@ -72,7 +88,7 @@ void ProcessLocalEntry() {
     if (IsPathSeparator(EntryPath[length - 1])) {
         CreateFolders();
         if (LocalHeader.UncompressedSize == 0 && LocalHeader.CompressedSize > 0)
-            SkipForward(static_cast<long>(LocalHeader.CompressedSize));
+            SkipEntryData(LocalHeader.CompressedSize);
     } else {
         ExtractFileEntry();
     }

@@ -117,6 +117,52 @@ TEST(SpannedSet, ExtractsDiskByDisk) {
     }
 }
 
+// A stored file that holds, where disk 2 begins, what looks like a local header of its own.
+void PlantHeader(Bytes& data, size_t at) {
+    CraftedEntry planted{"planted.txt", Bytes{'h', 'e', 'l', 'l', 'o'}};
+    planted.Method = 0;
+    const Bytes zip = MakeZip({planted});
+    const size_t length = 30 + planted.Name.size() + planted.Data.size();
+    std::copy(zip.begin(), zip.begin() + length, data.begin() + at);
+}
+
+// Answering No for a file whose data runs over several disks: the walk follows the data
+// there and goes on with the next entry, taking nothing inside the data for a header.
+TEST(SpannedSet, AnEntrySkippedAcrossDisks) {
+    ASSERT_TRUE(IsFloppy('A')) << "drive A: is no floppy drive: make the Wine prefix with scripts/wine-prefix";
+    SpannedFiles contents = Contents();
+    PlantHeader(contents.Stored, 32768);
+    uint16_t disks = 0;
+    const std::vector<DiskFile> files = BuildSet(SpannedArchive(contents), true, disks);
+    EmptyDrive('A');
+    InsertDisk('A', files, 1);
+    TempFolder folder;
+    const std::string target = folder / "out";
+    CreateDirectoryA(target.c_str(), nullptr);
+    const Bytes old{'o', 'l', 'd'};
+    WriteFileBytes(target + "\\stored.bin", old);
+
+    DrivenProgram program;
+    ASSERT_TRUE(program.Start("A:\\SETUP.EXE"));
+    ASSERT_TRUE(program.Answer(Missing(1), IDIGNORE)) << program.Transcript();
+    HWND dialog = program.WaitForDialogWith(FolderEditId);
+    ASSERT_NE(dialog, nullptr);
+    UnzipInto(dialog, target);
+    ASSERT_TRUE(program.Answer(Missing(1), IDIGNORE)) << program.Transcript();
+    ASSERT_TRUE(program.Answer("File " + target + "\\stored.bin already exists.  Overwrite file?", IDNO))
+        << program.Transcript();
+    for (uint16_t disk = 2; disk <= disks; disk++)
+        ASSERT_TRUE(program.Answer(Missing(disk), IDIGNORE, [&] { InsertDisk('A', files, disk); }))
+            << program.Transcript();
+    ASSERT_TRUE(program.Answer("2 file(s) unzipped successfully", IDOK)) << program.Transcript();
+    EXPECT_EQ(ReadFileBytes(target + "\\stored.bin"), old);
+    EXPECT_FALSE(FileExists(target + "\\planted.txt"));
+    EXPECT_EQ(ReadFileBytes(target + "\\folder\\deflated.txt"), contents.Deflated);
+    EXPECT_EQ(ReadFileBytes(target + "\\small.txt"), contents.Small);
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
 // Each volume of a set that another tool split (set.z01, set.z02, ..., set.zip) on a disk of
 // its own as SETUP.ZIP, with the program beside the first.
 std::vector<DiskFile> SplitSetDisks() {
