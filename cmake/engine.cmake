@@ -98,10 +98,18 @@ target_link_options(extract_bench PRIVATE ${STATIC_RUNTIME})
 
 # The stub: the program itself, its own entry point, no C runtime start-up, no exceptions.
 enable_language(RC)
-add_executable(kelvor_stub WIN32 ${ENGINE_SOURCES} ${STARTUP_SOURCES} ${IMAGE_SOURCES} ${UI_SOURCES} ${CODEC_SOURCES}
-               ${PROJECT_SOURCE_DIR}/startup/stub.rc)
+set(STUB_FLAGS -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables)
+# Every byte of an entry passes through these: built for speed, the rest for size.
+set(STUB_HOT_SOURCES ${CODEC_SOURCES} ${PROJECT_SOURCE_DIR}/engine/archive_reader.cpp
+    ${PROJECT_SOURCE_DIR}/engine/output_sink.cpp)
+set(STUB_COLD_SOURCES ${ENGINE_SOURCES} ${STARTUP_SOURCES} ${IMAGE_SOURCES} ${UI_SOURCES})
+list(REMOVE_ITEM STUB_COLD_SOURCES ${STUB_HOT_SOURCES})
+add_library(stub_hot OBJECT ${STUB_HOT_SOURCES})
+target_include_directories(stub_hot PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_options(stub_hot PRIVATE -O2 ${STUB_FLAGS})
+add_executable(kelvor_stub WIN32 ${STUB_COLD_SOURCES} $<TARGET_OBJECTS:stub_hot> ${PROJECT_SOURCE_DIR}/startup/stub.rc)
 target_include_directories(kelvor_stub PRIVATE ${PROJECT_SOURCE_DIR})
-target_compile_options(kelvor_stub PRIVATE -Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables)
+target_compile_options(kelvor_stub PRIVATE -Os ${STUB_FLAGS})
 target_link_options(kelvor_stub PRIVATE -static -s -nostartfiles -Wl,-e,_KelvorEntry@0)
 
 # The stub run end to end: built into an image by the host builder, unattended under Wine.
