@@ -86,4 +86,35 @@ TEST(RequestDisk, AVolumeFileThatCannotBeOpened) {
     EXPECT_EQ(ArchiveFile, 0);
 }
 
+// The volume file is the program's path with its extension replaced; a name without one,
+// even in a folder whose name has a '.', gets the extension appended.
+TEST(RequestDisk, VolumeFileNames) {
+    const struct {
+        const char* Program;
+        bool Exe;
+        const char* Volume;
+    } cases[] = {
+        {"setup.exe", false, "setup.ZIP"},
+        {"setup.exe", true, "setup.EXE"},
+        {"two.dots.exe", false, "two.dots.ZIP"},
+        {"in.folder\\SETUP", false, "in.folder\\SETUP.ZIP"},
+        {"in.folder\\SETUP", true, "in.folder\\SETUP.EXE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Program);
+        TempFolder folder;
+        CreateDirectoryA((folder / "in.folder").c_str(), nullptr);
+        WriteFileBytes(folder / c.Volume, Bytes{'v', 'o', 'l'});
+        const int unwind = RunAtStartup(Bytes{'d', 'i', 's', 'k'}, SfxConfigRecord{}, false, [&] {
+            lstrcpyA(OwnPath, (folder / c.Program).c_str());
+            ScriptLabels({"PKBACK# 001"});
+            RequestDisk(1, c.Exe);
+            char first[4] = "";
+            EXPECT_EQ(_lread(ArchiveFile, first, 3), 3u);
+            EXPECT_STREQ(first, "vol");
+        });
+        EXPECT_EQ(unwind, 0);
+    }
+}
+
 }  // namespace
