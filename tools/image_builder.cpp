@@ -1,20 +1,17 @@
 // Image assembly: stub, strings block, rewritten archive, section header, record, image CRC.
 #include "tools/image_builder.h"
 #include "tools/program_part.h"
-#include "tools/strings_block.h"
 #include "tools/zip_archive.h"
 #include "tools/zip_rewrite.h"
 
 BuildError BuildImage(const Bytes& stub, const Bytes& zip, const SfxSettings& settings, Bytes& image,
                       ImageSummary& summary) {
     StubLayout layout{};
-    BuildError error = CheckStub(stub, layout);
-    if (error.Source != ErrorSource::None) return error;
     Bytes strings;
-    std::string problem = MakeStringsBlock(settings, strings);
-    if (!problem.empty()) return {ErrorSource::Settings, problem};
+    BuildError error = PrepareProgram(stub, settings, layout, strings);
+    if (error.Source != ErrorSource::None) return error;
     ZipArchive archive;
-    problem = ParseZipArchive(zip, archive);
+    std::string problem = ParseZipArchive(zip, archive);
     if (!problem.empty()) return {ErrorSource::Archive, problem};
     error = SumEntries(archive, summary);
     if (error.Source != ErrorSource::None) return error;

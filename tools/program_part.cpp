@@ -1,7 +1,8 @@
-// Stub checks, entry totals, the program part of a set, and the record with its image CRC.
+// Stub checks and strings, entry totals, the program part of a set, and the record with its image CRC.
 #include "tools/program_part.h"
 #include "codec/crc32.h"
 #include "tools/config_record.h"
+#include "tools/strings_block.h"
 #include "tools/zip_format.h"
 
 const char AppendedSectionName[9] = "_kelvor_";
@@ -17,10 +18,12 @@ uint32_t Crc32Of(const unsigned char* bytes, uint32_t count) {
 
 }  // namespace
 
-BuildError CheckStub(const Bytes& stub, StubLayout& layout) {
+BuildError PrepareProgram(const Bytes& stub, const SfxSettings& settings, StubLayout& layout, Bytes& strings) {
     std::string problem = FindConfigRecord(stub, layout.RecordOffset);
     if (problem.empty()) problem = ParsePeImage(stub, layout.Pe);
     if (!problem.empty()) return {ErrorSource::Stub, problem};
+    problem = MakeStringsBlock(settings, strings);
+    if (!problem.empty()) return {ErrorSource::Settings, problem};
     return {};
 }
 

@@ -13,7 +13,8 @@ struct StubLayout {
     PeLayout Pe;
 };
 
-BuildError CheckStub(const Bytes& stub, StubLayout& layout);
+// The checked stub and the strings block made from the settings: where every build starts.
+BuildError PrepareProgram(const Bytes& stub, const SfxSettings& settings, StubLayout& layout, Bytes& strings);
 
 // Starts summary afresh with the entries' count, encrypted count, compressed size and TotalSize.
 BuildError SumEntries(const ZipArchive& archive, ImageSummary& summary);

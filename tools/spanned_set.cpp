@@ -1,7 +1,6 @@
 // Set assembly: the program with its strings, the split archive, the record and image CRC.
 #include "tools/spanned_set.h"
 #include "tools/program_part.h"
-#include "tools/strings_block.h"
 
 namespace {
 
@@ -13,13 +12,11 @@ constexpr size_t MostDisks = 65534;
 BuildError BuildSpannedSet(const Bytes& stub, const Bytes& zip, const SfxSettings& settings,
                            const SpanOptions& options, std::vector<DiskFile>& files, SetSummary& summary) {
     StubLayout layout{};
-    BuildError error = CheckStub(stub, layout);
-    if (error.Source != ErrorSource::None) return error;
     Bytes strings;
-    std::string problem = MakeStringsBlock(settings, strings);
-    if (!problem.empty()) return {ErrorSource::Settings, problem};
+    BuildError error = PrepareProgram(stub, settings, layout, strings);
+    if (error.Source != ErrorSource::None) return error;
     ZipArchive archive;
-    problem = ParseZipArchive(zip, archive);
+    std::string problem = ParseZipArchive(zip, archive);
     if (!problem.empty()) return {ErrorSource::Archive, problem};
     summary = SetSummary{};
     error = SumEntries(archive, summary.Image);

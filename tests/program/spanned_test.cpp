@@ -35,7 +35,7 @@ Bytes SpannedArchive(const SpannedFiles& files) {
 
 // A set whose first entry's data is cut by disk 1's end exactly at a read block's end (32 KB
 // in) and by disk 2's end inside a block.
-std::vector<DiskFile> BuildSet(const Bytes& zip, bool exe, uint16_t& disks) {
+std::vector<DiskFile> BuildSet(const Bytes& zip, bool exe) {
     const Bytes stub = ReadFileBytes(KELVOR_STUB);
     std::vector<DiskFile> files;
     SetSummary summary;
@@ -49,8 +49,7 @@ std::vector<DiskFile> BuildSet(const Bytes& zip, bool exe, uint16_t& disks) {
         EXPECT_EQ(cuts[0], 32768u);
         EXPECT_NE(cuts[1] % 32768, 0u);
     }
-    disks = summary.Disks;
-    EXPECT_GE(disks, 4);
+    EXPECT_GE(summary.Disks, 4);
     return files;
 }
 
@@ -85,29 +84,38 @@ bool IsFloppy(char drive) {
     return GetDriveTypeA(root) == DRIVE_REMOVABLE;
 }
 
+// Starts A:\SETUP.EXE with disk 1 in the drive and unzips into target, taking disk 1 with
+// Ignore at start and again as the run begins; the dialog, or null.
+HWND UnzipFromDriveA(DrivenProgram& program, const std::vector<DiskFile>& files, const std::string& target) {
+    EmptyDrive('A');
+    InsertDisk('A', files, 1);
+    if (!program.Start("A:\\SETUP.EXE") || !program.Answer(Missing(1), IDIGNORE)) return nullptr;
+    HWND dialog = program.WaitForDialogWith(FolderEditId);
+    if (!dialog) return nullptr;
+    UnzipInto(dialog, target);
+    return program.Answer(Missing(1), IDIGNORE) ? dialog : nullptr;
+}
+
+// Each disk from the second on, put in the drive as the program asks for it.
+bool InsertEveryDisk(DrivenProgram& program, const std::vector<DiskFile>& files) {
+    for (uint16_t disk = 2; disk <= files.back().Disk; disk++)
+        if (!program.Answer(Missing(disk), IDIGNORE, [&] { InsertDisk('A', files, disk); })) return false;
+    return true;
+}
+
 TEST(SpannedSet, ExtractsDiskByDisk) {
     ASSERT_TRUE(IsFloppy('A')) << "drive A: is no floppy drive: make the Wine prefix with scripts/wine-prefix";
     const SpannedFiles contents = Contents();
     const Bytes zip = SpannedArchive(contents);
     for (bool exe : {true, false}) {
         SCOPED_TRACE(exe ? ".EXE volumes" : ".ZIP volumes");
-        uint16_t disks = 0;
-        const std::vector<DiskFile> files = BuildSet(zip, exe, disks);
-        EmptyDrive('A');
-        InsertDisk('A', files, 1);
+        const std::vector<DiskFile> files = BuildSet(zip, exe);
         TempFolder folder;
         const std::string target = folder / "out";
-
         DrivenProgram program;
-        ASSERT_TRUE(program.Start("A:\\SETUP.EXE"));
-        ASSERT_TRUE(program.Answer(Missing(1), IDIGNORE)) << program.Transcript();
-        HWND dialog = program.WaitForDialogWith(FolderEditId);
-        ASSERT_NE(dialog, nullptr);
-        UnzipInto(dialog, target);
-        ASSERT_TRUE(program.Answer(Missing(1), IDIGNORE)) << program.Transcript();
-        for (uint16_t disk = 2; disk <= disks; disk++)
-            ASSERT_TRUE(program.Answer(Missing(disk), IDIGNORE, [&] { InsertDisk('A', files, disk); }))
-                << program.Transcript();
+        HWND dialog = UnzipFromDriveA(program, files, target);
+        ASSERT_NE(dialog, nullptr) << program.Transcript();
+        ASSERT_TRUE(InsertEveryDisk(program, files)) << program.Transcript();
         ASSERT_TRUE(program.Answer("3 file(s) unzipped successfully", IDOK)) << program.Transcript();
         EXPECT_EQ(ReadFileBytes(target + "\\stored.bin"), contents.Stored);
         EXPECT_EQ(ReadFileBytes(target + "\\folder\\deflated.txt"), contents.Deflated);
@@ -132,10 +140,7 @@ TEST(SpannedSet, AnEntrySkippedAcrossDisks) {
     ASSERT_TRUE(IsFloppy('A')) << "drive A: is no floppy drive: make the Wine prefix with scripts/wine-prefix";
     SpannedFiles contents = Contents();
     PlantHeader(contents.Stored, 32768);
-    uint16_t disks = 0;
-    const std::vector<DiskFile> files = BuildSet(SpannedArchive(contents), true, disks);
-    EmptyDrive('A');
-    InsertDisk('A', files, 1);
+    const std::vector<DiskFile> files = BuildSet(SpannedArchive(contents), true);
     TempFolder folder;
     const std::string target = folder / "out";
     CreateDirectoryA(target.c_str(), nullptr);
@@ -143,17 +148,11 @@ TEST(SpannedSet, AnEntrySkippedAcrossDisks) {
     WriteFileBytes(target + "\\stored.bin", old);
 
     DrivenProgram program;
-    ASSERT_TRUE(program.Start("A:\\SETUP.EXE"));
-    ASSERT_TRUE(program.Answer(Missing(1), IDIGNORE)) << program.Transcript();
-    HWND dialog = program.WaitForDialogWith(FolderEditId);
-    ASSERT_NE(dialog, nullptr);
-    UnzipInto(dialog, target);
-    ASSERT_TRUE(program.Answer(Missing(1), IDIGNORE)) << program.Transcript();
+    HWND dialog = UnzipFromDriveA(program, files, target);
+    ASSERT_NE(dialog, nullptr) << program.Transcript();
     ASSERT_TRUE(program.Answer("File " + target + "\\stored.bin already exists.  Overwrite file?", IDNO))
         << program.Transcript();
-    for (uint16_t disk = 2; disk <= disks; disk++)
-        ASSERT_TRUE(program.Answer(Missing(disk), IDIGNORE, [&] { InsertDisk('A', files, disk); }))
-            << program.Transcript();
+    ASSERT_TRUE(InsertEveryDisk(program, files)) << program.Transcript();
     ASSERT_TRUE(program.Answer("2 file(s) unzipped successfully", IDOK)) << program.Transcript();
     EXPECT_EQ(ReadFileBytes(target + "\\stored.bin"), old);
     EXPECT_FALSE(FileExists(target + "\\planted.txt"));
@@ -187,23 +186,13 @@ std::vector<DiskFile> SplitSetDisks() {
 TEST(SpannedSet, ASetSplitByAnotherTool) {
     ASSERT_TRUE(IsFloppy('A')) << "drive A: is no floppy drive: make the Wine prefix with scripts/wine-prefix";
     const std::vector<DiskFile> files = SplitSetDisks();
-    const uint16_t disks = files.back().Disk;
-    ASSERT_GE(disks, 4);
-    EmptyDrive('A');
-    InsertDisk('A', files, 1);
+    ASSERT_GE(files.back().Disk, 4);
     TempFolder folder;
     const std::string target = folder / "out";
-
     DrivenProgram program;
-    ASSERT_TRUE(program.Start("A:\\SETUP.EXE"));
-    ASSERT_TRUE(program.Answer(Missing(1), IDIGNORE)) << program.Transcript();
-    HWND dialog = program.WaitForDialogWith(FolderEditId);
-    ASSERT_NE(dialog, nullptr);
-    UnzipInto(dialog, target);
-    ASSERT_TRUE(program.Answer(Missing(1), IDIGNORE)) << program.Transcript();
-    for (uint16_t disk = 2; disk <= disks; disk++)
-        ASSERT_TRUE(program.Answer(Missing(disk), IDIGNORE, [&] { InsertDisk('A', files, disk); }))
-            << program.Transcript();
+    HWND dialog = UnzipFromDriveA(program, files, target);
+    ASSERT_NE(dialog, nullptr) << program.Transcript();
+    ASSERT_TRUE(InsertEveryDisk(program, files)) << program.Transcript();
     ASSERT_TRUE(program.Answer("6 file(s) unzipped successfully", IDOK)) << program.Transcript();
     for (const char* name : {"readme.txt", "notes/deep/chapter-2.txt", "data/table.bin", "large/log.txt"}) {
         std::string local = name;
@@ -216,33 +205,18 @@ TEST(SpannedSet, ASetSplitByAnotherTool) {
 
 TEST(SpannedSet, RunsThatEndEarly) {
     ASSERT_TRUE(IsFloppy('A') && IsFloppy('B')) << "drives A: and B: must be floppy drives: scripts/wine-prefix";
-    uint16_t disks = 0;
-    const std::vector<DiskFile> files = BuildSet(SpannedArchive(Contents()), false, disks);
+    const std::vector<DiskFile> files = BuildSet(SpannedArchive(Contents()), false);
     TempFolder folder;
 
     {   // Abort when asked for disk 2.
-        EmptyDrive('A');
-        InsertDisk('A', files, 1);
         DrivenProgram program;
-        ASSERT_TRUE(program.Start("A:\\SETUP.EXE"));
-        ASSERT_TRUE(program.Answer(Missing(1), IDIGNORE)) << program.Transcript();
-        HWND dialog = program.WaitForDialogWith(FolderEditId);
-        ASSERT_NE(dialog, nullptr);
-        UnzipInto(dialog, folder / "aborted");
-        ASSERT_TRUE(program.Answer(Missing(1), IDIGNORE)) << program.Transcript();
+        ASSERT_NE(UnzipFromDriveA(program, files, folder / "aborted"), nullptr) << program.Transcript();
         ASSERT_TRUE(program.Answer(Missing(2), IDABORT)) << program.Transcript();
         EXPECT_EQ(program.WaitForExit(), 0);
     }
     {   // A disk without the volume file, taken with Ignore.
-        EmptyDrive('A');
-        InsertDisk('A', files, 1);
         DrivenProgram program;
-        ASSERT_TRUE(program.Start("A:\\SETUP.EXE"));
-        ASSERT_TRUE(program.Answer(Missing(1), IDIGNORE)) << program.Transcript();
-        HWND dialog = program.WaitForDialogWith(FolderEditId);
-        ASSERT_NE(dialog, nullptr);
-        UnzipInto(dialog, folder / "no-volume");
-        ASSERT_TRUE(program.Answer(Missing(1), IDIGNORE)) << program.Transcript();
+        ASSERT_NE(UnzipFromDriveA(program, files, folder / "no-volume"), nullptr) << program.Transcript();
         ASSERT_TRUE(program.Answer(Missing(2), IDIGNORE, [] { InsertDisk('A', {}, 2); })) << program.Transcript();
         ASSERT_TRUE(program.Answer(
             "Kelvor Self-Extractor header corrupt.  Possible cause:  bad disk or file transfer error", IDOK))
