@@ -19,10 +19,10 @@ TEST(Program, AttendedRunFromTheDialog) {
     UnzipInto(dialog, target);
     EXPECT_TRUE(program.Answer("6 file(s) unzipped successfully", IDOK)) << program.Transcript();
     EXPECT_EQ(ControlText(dialog, StatusLineId), "6 file(s) unzipped successfully");
+    EXPECT_EQ(ReadFileBytes(target + "\\notes\\deep\\chapter-2.txt"), ReadFileBytes(FixtureFile("sample/notes/deep/chapter-2.txt")));
     // After a run Enter means Close.
     EXPECT_EQ(LOWORD(SendMessageA(dialog, DM_GETDEFID, 0, 0)), IDCANCEL);
-    EXPECT_EQ(ReadFileBytes(target + "\\notes\\deep\\chapter-2.txt"), ReadFileBytes(FixtureFile("sample/notes/deep/chapter-2.txt")));
-    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    PostMessageA(GetDlgItem(dialog, FolderEditId), WM_KEYDOWN, VK_RETURN, 1);
     EXPECT_EQ(program.WaitForExit(), 0);
 }
 
