@@ -1,7 +1,6 @@
 // Spreading an archive over volumes: which bytes must stay together, and the multi-disk records.
 #include "tools/spanned_archive.h"
 #include <algorithm>
-#include "engine/entry_name.h"
 #include "tools/zip_format.h"
 #include "tools/zip_rewrite.h"
 
@@ -58,9 +57,6 @@ std::string Named(const std::string& record, const ZipEntry& entry) {
     return record + " of entry \"" + entry.Name + "\"";
 }
 
-// The stub skips a folder's data with a seek, which cannot go on to the next volume.
-bool IsFolder(const ZipEntry& entry) { return IsPathSeparator(entry.Name.back()); }
-
 }  // namespace
 
 std::string SpreadArchive(const ZipArchive& archive, const Bytes& source, VolumeSplitter& splitter,
@@ -71,9 +67,7 @@ std::string SpreadArchive(const ZipArchive& archive, const Bytes& source, Volume
         const unsigned char* data = &source[entry.DataOffset];
         const uint32_t whole = entry.CompressedSize;
         // The stub reads the encryption header with one exact read, not through its blocks.
-        const uint32_t kept = IsFolder(entry)                       ? whole
-                              : (entry.LocalFlags & FlagEncrypted) ? std::min(whole, EncryptionHeaderSize)
-                                                                    : 0;
+        const uint32_t kept = entry.LocalFlags & FlagEncrypted ? std::min(whole, EncryptionHeaderSize) : 0;
         const bool descriptor = (entry.LocalFlags & FlagDescriptor) != 0;
         // After the data the stub seeks over the descriptor, which cannot go on to the next
         // volume either: the data's last byte goes with it.

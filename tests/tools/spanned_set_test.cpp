@@ -69,9 +69,9 @@ void Walk(const Bytes& a, const std::vector<SourceEntry>& source, Walked& w) {
         EXPECT_EQ(Bytes(&a[p], &a[p] + header.size()), header);
         const size_t data = p + header.size(), dataEnd = data + e.CompressedSize;
         EXPECT_EQ(Bytes(a.begin() + static_cast<long>(data), a.begin() + static_cast<long>(dataEnd)), e.Data);
-        // The stub reads an encryption header in one piece and seeks over a folder's data.
+        // The stub reads an encryption header in one piece.
         const uint16_t flags = GetU16(&header[6]);
-        const size_t read = e.Name.back() == '/' ? dataEnd : data + std::min<size_t>(flags & 1 ? 12 : 0, e.Data.size());
+        const size_t read = data + std::min<size_t>(flags & 1 ? 12 : 0, e.Data.size());
         w.Locals.push_back(p);
         w.Data.push_back({read, dataEnd});
         size_t next = dataEnd;
@@ -175,11 +175,13 @@ TEST_F(SpannedSet, VolumesHoldTheArchiveWithNoHeaderCut) {
     }
 }
 
-// Some writers give a folder two bytes of deflated nothing, which the stub skips with a seek.
-TEST_F(SpannedSet, FolderDataStaysWithItsHeader) {
+// Some writers give a folder two bytes of deflated nothing, which the stub passes over, on
+// to the next disk if need be: they may be cut like any data.
+TEST_F(SpannedSet, FolderDataIsCutLikeAnyData) {
     MadeZip made = MakeZip({{"first.txt", std::string(300, 'a')}, {"folder/", std::string(40, 'f')},
                             {"last.txt", std::string(300, 'z')}});
     for (const size_t at : {made.Local[1] + 22, made.Central[1] + 24}) PutU32(&made.Data[at], 0);
+    unsigned cutInFolderData = 0;
     for (uint32_t size = 80; size < 400; size += 3) {
         SCOPED_TRACE(size);
         SetView set;
@@ -187,7 +189,10 @@ TEST_F(SpannedSet, FolderDataStaysWithItsHeader) {
         Walked w;
         ASSERT_NO_FATAL_FAILURE(Walk(set.Archive, ReadSource(made.Data), w));
         ExpectNoUnitCut(set, w, size);
+        for (size_t k = 1; k < set.Starts.size(); k++)
+            if (w.Data[1].Begin < set.Starts[k] && set.Starts[k] < w.Data[1].End) cutInFolderData++;
     }
+    EXPECT_GT(cutInFolderData, 0u);
 }
 
 TEST_F(SpannedSet, RecordsPointIntoTheVolumesAndTheSummaryKnowsTheCuts) {
