@@ -26,6 +26,39 @@ TEST(Program, AttendedRunFromTheDialog) {
     EXPECT_EQ(program.WaitForExit(), 0);
 }
 
+// Help and About answer with a box and leave the dialog as it was; Browse opens the system's
+// folder browser, whose cancel leaves the folder box alone.
+TEST(Program, HelpAboutAndBrowse) {
+    TempFolder folder;
+    const std::string image = MakeFixtureImage(folder, "info-zip-1.zip", {}, nullptr, "sample-setup.exe");
+    DrivenProgram program;
+    HWND dialog = StartToDialog(program, image);
+    ASSERT_NE(dialog, nullptr);
+    PostMessageA(dialog, WM_COMMAND, 104, 0);
+    ASSERT_TRUE(program.Answer(
+        "To unzip all files in sample-setup.exe press the \"Unzip\" button. Files will be unzipped to the folder "
+        "specified in the \"Unzip To Folder\" field. This folder will be created if it does not exist.\n\nYou can "
+        "also unzip this file with a standard zip utility like Kelvor or PKUNZIP.",
+        IDOK))
+        << program.Transcript();
+    PostMessageA(dialog, WM_COMMAND, 112, 0);
+    HWND about = program.WaitForBox();
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(ControlText(about, 0xFFFF).rfind("This self-extracting Zip file was created by\n", 0), 0u);
+    Press(about, IDOK);
+
+    TypeText(dialog, FolderEditId, "C:\\Chosen");
+    ASSERT_NE(GetDlgItem(dialog, 115), nullptr);
+    PostMessageA(dialog, WM_COMMAND, 115, 0);
+    HWND browser = program.WaitForWindowTitled("Browse for Folder");
+    ASSERT_NE(browser, nullptr);
+    PostMessageA(browser, WM_COMMAND, IDCANCEL, 0);
+    for (int waited = 0; waited < 5000 && IsWindow(browser); waited += 50) Sleep(50);
+    EXPECT_EQ(ControlText(dialog, FolderEditId), "C:\\Chosen");
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
 struct StopCase {
     const char* Name;
     const char* Arguments;

@@ -8,15 +8,23 @@ constexpr int BoxTextId = 0xFFFF;
 
 struct Search {
     DWORD ProcessId;
-    int ControlId;
+    int ControlId;        // or 0, and then
+    const char* Title;    // the window's title
     HWND Found;
 };
+
+bool Matches(HWND window, const Search& search) {
+    if (search.ControlId) return GetDlgItem(window, search.ControlId) != nullptr;
+    char title[512] = "";
+    GetWindowTextA(window, title, sizeof title);
+    return lstrcmpA(title, search.Title) == 0;
+}
 
 BOOL CALLBACK Visit(HWND window, LPARAM lParam) {
     auto* search = reinterpret_cast<Search*>(lParam);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (owner != search->ProcessId || !IsWindowVisible(window) || !GetDlgItem(window, search->ControlId)) return TRUE;
+    if (owner != search->ProcessId || !IsWindowVisible(window) || !Matches(window, *search)) return TRUE;
     search->Found = window;
     return FALSE;
 }
@@ -38,9 +46,9 @@ DrivenProgram::~DrivenProgram() {
     CloseHandle(process_.hProcess);
 }
 
-HWND DrivenProgram::Find(int controlId, DWORD milliseconds) const {
+HWND DrivenProgram::Find(int controlId, const char* title, DWORD milliseconds) const {
     for (DWORD waited = 0; waited <= milliseconds; waited += 50) {
-        Search search{process_.dwProcessId, controlId, nullptr};
+        Search search{process_.dwProcessId, controlId, title, nullptr};
         EnumWindows(Visit, reinterpret_cast<LPARAM>(&search));
         if (search.Found) {
             Sleep(100);  // let it finish showing before it is operated
@@ -51,9 +59,15 @@ HWND DrivenProgram::Find(int controlId, DWORD milliseconds) const {
     return nullptr;
 }
 
-HWND DrivenProgram::WaitForBox(DWORD milliseconds) const { return Find(BoxTextId, milliseconds); }
+HWND DrivenProgram::WaitForBox(DWORD milliseconds) const { return Find(BoxTextId, nullptr, milliseconds); }
 
-HWND DrivenProgram::WaitForDialogWith(int controlId, DWORD milliseconds) const { return Find(controlId, milliseconds); }
+HWND DrivenProgram::WaitForDialogWith(int controlId, DWORD milliseconds) const {
+    return Find(controlId, nullptr, milliseconds);
+}
+
+HWND DrivenProgram::WaitForWindowTitled(const std::string& title, DWORD milliseconds) const {
+    return Find(0, title.c_str(), milliseconds);
+}
 
 long DrivenProgram::WaitForExit(DWORD milliseconds) {
     if (WaitForSingleObject(process_.hProcess, milliseconds) != WAIT_OBJECT_0) return -1;

@@ -15,6 +15,8 @@ public:
     // text control 0xFFFF), or that has the given control; null when none appeared in time.
     HWND WaitForBox(DWORD milliseconds = 10000) const;
     HWND WaitForDialogWith(int controlId, DWORD milliseconds = 10000) const;
+    // The first visible top-level window of the program with that title.
+    HWND WaitForWindowTitled(const std::string& title, DWORD milliseconds = 10000) const;
 
     // The program's exit code, or -1 when it did not end within the time.
     long WaitForExit(DWORD milliseconds = 10000);
@@ -27,7 +29,7 @@ public:
     const std::string& Transcript() const { return transcript_; }
 
 private:
-    HWND Find(int controlId, DWORD milliseconds) const;
+    HWND Find(int controlId, const char* title, DWORD milliseconds) const;
     PROCESS_INFORMATION process_{};
     std::string transcript_;
 };
