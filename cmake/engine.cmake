@@ -57,7 +57,8 @@ target_compile_definitions(engine_tests_win32 PRIVATE KELVOR_FIXTURES="Z:${PROJE
 target_link_libraries(engine_tests_win32 PRIVATE gtest_main ZLIB::ZLIB sfxbuild_core)
 add_dependencies(engine_tests_win32 test_stub kelvor_stub)
 target_link_options(engine_tests_win32 PRIVATE ${STATIC_RUNTIME})
-add_gtest_program(engine_tests_win32)
+# The double-byte cases run on their own, under another locale (below).
+add_gtest_program(engine_tests_win32 --gtest_filter=-DoubleByte.*)
 
 # The full archiver as the tests register it: it only records how it was started.
 add_executable(recording_archiver ${PROJECT_SOURCE_DIR}/tests/full_archiver/recording_archiver.cpp)
@@ -77,6 +78,12 @@ add_custom_command(OUTPUT ${SPLIT_SET_DIR}/set.zip
 add_custom_target(split_set DEPENDS ${SPLIT_SET_DIR}/set.zip)
 add_dependencies(engine_tests_win32 split_set)
 target_compile_definitions(engine_tests_win32 PRIVATE KELVOR_SPLIT_SET="Z:${SPLIT_SET_DIR}")
+
+# Folder names in a double-byte code page, under a Japanese locale.
+add_test(NAME double_byte_folders
+         COMMAND engine_tests_win32 --gtest_filter=DoubleByte.* --gtest_output=xml:test-results/double_byte_folders.xml
+         WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+set_tests_properties(double_byte_folders PROPERTIES ENVIRONMENT LC_ALL=ja_JP.UTF-8 TIMEOUT 120)
 
 # The pictures in the docs, taken by driving the stub (scripts/screenshots).
 add_executable(screenshots ${SCREENSHOTS_MAIN} ${PROJECT_SOURCE_DIR}/tests/program/program_support.cpp

@@ -1,0 +1,37 @@
+// Folder names in a double-byte code page, where the second byte of a character may be a
+// backslash that byte-wise path handling would take for a separator. Runs in code page 932:
+// ctest's double_byte_folders starts these tests under a Japanese locale.
+#include <gtest/gtest.h>
+#include "tests/program/program_support.h"
+
+namespace {
+
+// U+8868 in code page 932: its second byte is that of a backslash.
+const char BackslashByteName[] = "\x95\x5C";
+
+class DoubleByte : public testing::Test {
+protected:
+    void SetUp() override {
+        if (GetACP() != 932) GTEST_SKIP() << "needs code page 932, as ctest's double_byte_folders runs it";
+    }
+};
+
+// A folder whose name ends in a character with a backslash byte is refused before anything
+// is written; the dialog waits for another.
+TEST_F(DoubleByte, ATypedFolderWithABackslashByteIsRefused) {
+    TempFolder folder;
+    DrivenProgram program;
+    HWND dialog = StartToDialog(program, MakeFixtureImage(folder, "info-zip-1.zip"));
+    ASSERT_NE(dialog, nullptr);
+    UnzipInto(dialog, folder / BackslashByteName);
+    ASSERT_TRUE(program.Answer(
+        "The selected folder contains unsupported\ncharacters, please choose a different folder.", IDOK))
+        << program.Transcript();
+    for (int waited = 0; waited < 5000 && !IsWindowEnabled(GetDlgItem(dialog, IDOK)); waited += 50) Sleep(50);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+    EXPECT_EQ(ListTree(folder.Path()), std::vector<std::string>{"setup.exe"});
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+}  // namespace
