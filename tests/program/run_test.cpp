@@ -2,10 +2,9 @@
 // for with a click, and the meter in the middle of a run.
 #include <gtest/gtest.h>
 #include "tests/program/program_support.h"
+#include "ui/meter.h"
 
 namespace {
-
-constexpr UINT MTR_GETPOS = WM_USER + 3;
 
 TEST(Password, EmptyOkCancelAndAskedAgainAfterAnEncryptedLastEntry) {
     TempFolder folder;
