@@ -30,7 +30,7 @@ add_custom_command(OUTPUT ${PACKED_RESOURCES}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
   COMMAND c++ -std=c++17 -O1 -I${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tools/resgen.cpp -lz -o ${RESGEN}
   COMMAND ${RESGEN} ${PACKED_RESOURCES}
-  DEPENDS ${PROJECT_SOURCE_DIR}/tools/resgen.cpp ${PROJECT_SOURCE_DIR}/image/messages.inc
+  DEPENDS ${PROJECT_SOURCE_DIR}/tools/resgen.cpp ${PROJECT_SOURCE_DIR}/tools/byte_order.h ${PROJECT_SOURCE_DIR}/image/messages.inc
           ${PROJECT_SOURCE_DIR}/image/dialogs.inc
   COMMENT "Packing texts and dialog templates")
 list(APPEND IMAGE_SOURCES ${PACKED_RESOURCES})

@@ -5,10 +5,9 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "tools/byte_order.h"
 
 namespace {
-
-using Bytes = std::vector<unsigned char>;
 
 constexpr int MessageCount = 52;
 constexpr const char MeterClass[] = "meter";
@@ -39,17 +38,9 @@ std::vector<Dialog> Dialogs() {
     return dialogs;
 }
 
-void Put16(Bytes& out, unsigned v) {
-    out.push_back(static_cast<unsigned char>(v));
-    out.push_back(static_cast<unsigned char>(v >> 8));
-}
-void Put32(Bytes& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
 void PutText(Bytes& out, const char* text) {
-    for (const char* p = text; *p; p++) Put16(out, static_cast<unsigned char>(*p));
-    Put16(out, 0);
+    for (const char* p = text; *p; p++) AppendU16(out, static_cast<unsigned char>(*p));
+    AppendU16(out, 0);
 }
 void AlignTo4(Bytes& out) {
     while (out.size() % 4) out.push_back(0);
@@ -58,29 +49,29 @@ void AlignTo4(Bytes& out) {
 // The documented in-memory template: DLGTEMPLATE with DS_SETFONT, then each item on 4 bytes.
 Bytes Template(const Dialog& d) {
     Bytes out;
-    Put32(out, d.Style);
-    Put32(out, 0);
-    Put16(out, static_cast<unsigned>(d.Items.size()));
-    for (int v : {d.X, d.Y, d.Width, d.Height}) Put16(out, static_cast<unsigned>(v));
-    Put16(out, 0);  // no menu
-    Put16(out, 0);  // the default class
+    AppendU32(out, d.Style);
+    AppendU32(out, 0);
+    AppendU16(out, static_cast<uint16_t>(d.Items.size()));
+    for (int v : {d.X, d.Y, d.Width, d.Height}) AppendU16(out, static_cast<uint16_t>(v));
+    AppendU16(out, 0);  // no menu
+    AppendU16(out, 0);  // the default class
     PutText(out, d.Title);
-    Put16(out, 8);
+    AppendU16(out, 8);
     PutText(out, "MS Sans Serif");
     for (const Item& item : d.Items) {
         AlignTo4(out);
-        Put32(out, item.Style);
-        Put32(out, 0);
-        for (int v : {item.X, item.Y, item.Width, item.Height}) Put16(out, static_cast<unsigned>(v));
-        Put16(out, item.Id);
+        AppendU32(out, item.Style);
+        AppendU32(out, 0);
+        for (int v : {item.X, item.Y, item.Width, item.Height}) AppendU16(out, static_cast<uint16_t>(v));
+        AppendU16(out, item.Id);
         if (item.Class) {
-            Put16(out, 0xFFFF);
-            Put16(out, item.Class);
+            AppendU16(out, 0xFFFF);
+            AppendU16(out, item.Class);
         } else {
             PutText(out, MeterClass);
         }
         PutText(out, item.Text);
-        Put16(out, 0);  // no creation data
+        AppendU16(out, 0);  // no creation data
     }
     return out;
 }
