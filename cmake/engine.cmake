@@ -117,14 +117,21 @@ target_compile_options(stub_hot PRIVATE -O2 ${STUB_FLAGS})
 add_executable(kelvor_stub WIN32 ${STUB_COLD_SOURCES} $<TARGET_OBJECTS:stub_hot> ${PROJECT_SOURCE_DIR}/startup/stub.rc)
 target_include_directories(kelvor_stub PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_options(kelvor_stub PRIVATE -Os ${STUB_FLAGS})
-target_link_options(kelvor_stub PRIVATE -static -s -nostartfiles -Wl,-e,_KelvorEntry@0)
+# The entry's symbol: i686 decorates a stdcall name with its argument bytes, x86-64 has one convention.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(STUB_ENTRY _KelvorEntry@0)
+else()
+  set(STUB_ENTRY KelvorEntry)
+endif()
+target_link_options(kelvor_stub PRIVATE -static -s -nostartfiles -Wl,-e,${STUB_ENTRY})
 
 # The stub run end to end: built into an image by the host builder, unattended under Wine.
-add_test(NAME stub_unattended_run COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/unattended_run.sh)
+set(STUB ${CMAKE_BINARY_DIR}/kelvor_stub.exe)
+add_test(NAME stub_unattended_run COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/unattended_run.sh ${STUB})
 set_tests_properties(stub_unattended_run PROPERTIES TIMEOUT 120)
-add_test(NAME stub_unattended_run_7z COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/unattended_run.sh 7z.zip)
+add_test(NAME stub_unattended_run_7z COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/unattended_run.sh ${STUB} 7z.zip)
 set_tests_properties(stub_unattended_run_7z PROPERTIES TIMEOUT 120)
 
-# Its size, its imports and the ZIP signatures it must not hold.
-add_test(NAME stub_file_check COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/stub_file_check.py
-         ${CMAKE_BINARY_DIR}/kelvor_stub.exe)
+# Its kind, size, imports and manifest, and the ZIP signatures it must not hold.
+math(EXPR STUB_BITS "${CMAKE_SIZEOF_VOID_P} * 8")
+add_test(NAME stub_file_check COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/stub_file_check.py ${STUB} ${STUB_BITS})

@@ -1,4 +1,4 @@
-# Toolchain for the Win32 tree: mingw-w64 i686, programs run under Wine by scripts/wine-run.
+# Toolchain for the Win32 tree: mingw-w64 i686, programs run under 32-bit Wine by scripts/wine-run.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 

@@ -15,8 +15,6 @@ add_executable(sfxbuild ${SFXBUILD_MAIN})
 target_compile_options(sfxbuild PRIVATE -O2 -Wall -Wextra)
 target_link_libraries(sfxbuild PRIVATE sfxbuild_core)
 
-set(TEST_STUB_WIN32 ${PROJECT_SOURCE_DIR}/build/win32/test_stub.exe)
-
 if(WIN32)
   target_link_options(sfxbuild PRIVATE ${STATIC_RUNTIME})
 
@@ -29,10 +27,10 @@ if(WIN32)
 
   # Wine resolves Unix paths through drive Z:.
   set(built_image Z:${CMAKE_BINARY_DIR}/tools-image.exe)
-  add_test(NAME sfxbuild_win32_builds_image
-           COMMAND sfxbuild --stub Z:${TEST_STUB_WIN32} --out ${built_image} --crc after-headers --auto
+  add_test(NAME sfxbuild_exe_builds_image
+           COMMAND sfxbuild --stub Z:${CMAKE_BINARY_DIR}/test_stub.exe --out ${built_image} --crc after-headers --auto
                    Z:${PROJECT_SOURCE_DIR}/tests/fixtures/archives/info-zip-encrypted.zip)
-  set_tests_properties(sfxbuild_win32_builds_image PROPERTIES FIXTURES_SETUP built_image TIMEOUT 60)
+  set_tests_properties(sfxbuild_exe_builds_image PROPERTIES FIXTURES_SETUP built_image TIMEOUT 60)
   add_test(NAME built_image_runs COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} ${built_image})
   set_tests_properties(built_image_runs PROPERTIES FIXTURES_REQUIRED built_image TIMEOUT 60)
   # The same stub with its record unfilled exits 1: the check above is not vacuous.
@@ -49,10 +47,15 @@ else()
     add_executable(tools_tests ${TOOLS_TEST_SOURCES})
     target_compile_definitions(tools_tests PRIVATE
       KELVOR_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
-      KELVOR_TEST_STUB="${TEST_STUB_WIN32}"
+      KELVOR_BUILD="${PROJECT_SOURCE_DIR}/build"
       KELVOR_SFXBUILD="$<TARGET_FILE:sfxbuild>")
     target_link_libraries(tools_tests PRIVATE sfxbuild_core_asan GTest::gtest_main ZLIB::ZLIB)
     add_dependencies(tools_tests sfxbuild)
-    add_gtest_program(tools_tests)
+    # One suite, run once with each tree's test stub: the builder takes both kinds.
+    foreach(kind win32 win64)
+      add_test(NAME tools_tests_${kind} COMMAND tools_tests --gtest_output=xml:test-results/tools_tests_${kind}.xml
+               WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+      set_tests_properties(tools_tests_${kind} PROPERTIES TIMEOUT 300 ENVIRONMENT KELVOR_TEST_STUB_KIND=${kind})
+    endforeach()
   endif()
 endif()

@@ -1,4 +1,4 @@
-# Win32 tree: codec tests built with mingw-w64 and run under Wine through the emulator.
+# The Win32 and Win64 trees: codec tests built with mingw-w64 and run under Wine through the emulator.
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

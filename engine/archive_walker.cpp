@@ -138,7 +138,7 @@ int ExtractRun() {
     std::jmp_buf point;
     std::jmp_buf* const outer = RecoveryPoint;
     RecoveryPoint = &point;
-    int result = setjmp(point);
+    int result = ArmRecoveryPoint(point);
     if (result == 0) {
         SetCursor(WaitCursor);
         StartAbortPolling();

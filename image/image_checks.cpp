@@ -5,13 +5,16 @@
 #include "engine/archive_reader.h"
 #include "engine/zip_signatures.h"
 #include "image/message_table.h"
+#include "image/pe_headers.h"
 #include "image/sfx_config.h"
 #include "startup/fatal_error.h"
 #include "startup/program_state.h"
 
 namespace {
 
-constexpr uint32_t KeySize = 8, LfanewOffset = 0x3C, DosHeaderSize = 64, EntryPointOffset = 40;
+constexpr uint32_t KeySize = 8;
+// The headers of the format the program was built as: the ones its own file has.
+constexpr uint32_t OwnNtHeadersSize = NtHeadersSize(BuiltPeFormat);
 
 uint32_t Le32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
@@ -30,9 +33,9 @@ uint32_t FindRecord(const unsigned char* copy, uint32_t length, const unsigned c
 uint32_t CoverageStart(const unsigned char* copy, uint32_t length) {
     if (!(SfxConfig.Flags & SfxCrcAfterHeaders)) return 0;
     if (length < DosHeaderSize) return length;
-    const uint32_t lfanew = Le32(copy + LfanewOffset);
-    if (length < NtHeadersSize || lfanew > length - NtHeadersSize) return length;
-    return lfanew + NtHeadersSize;
+    const uint32_t lfanew = Le32(copy + LfanewAt);
+    if (length < OwnNtHeadersSize || lfanew > length - OwnNtHeadersSize) return length;
+    return lfanew + OwnNtHeadersSize;
 }
 
 }  // namespace
@@ -67,15 +70,15 @@ void CheckEndRecord() {
 }
 
 bool CheckEntryPoint() {
-    auto* headers = static_cast<unsigned char*>(LocalAlloc(LMEM_FIXED, NtHeadersSize));
+    auto* headers = static_cast<unsigned char*>(LocalAlloc(LMEM_FIXED, OwnNtHeadersSize));
     if (!headers) return false;
     bool pass = false;
     const HFILE file = _lopen(OwnPath, OF_READ | OF_SHARE_DENY_NONE);
     if (file != HFILE_ERROR) {
         if (_lread(file, headers, DosHeaderSize) == DosHeaderSize) {
-            const LONG lfanew = static_cast<LONG>(Le32(headers + LfanewOffset));
-            if (_llseek(file, lfanew, FILE_BEGIN) == lfanew && _lread(file, headers, NtHeadersSize) == NtHeadersSize)
-                pass = Le32(headers + EntryPointOffset) == SfxConfig.EntryPoint;
+            const LONG lfanew = static_cast<LONG>(Le32(headers + LfanewAt));
+            if (_llseek(file, lfanew, FILE_BEGIN) == lfanew && _lread(file, headers, OwnNtHeadersSize) == OwnNtHeadersSize)
+                pass = Le32(headers + EntryPointAt) == SfxConfig.EntryPoint;
         }
         _lclose(file);
     }

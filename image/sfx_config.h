@@ -45,6 +45,3 @@ enum SfxFlags : uint32_t {
     SfxPromptAsks = 0x80000,
     SfxPromptOkCancel = 0x100000,
 };
-
-// Size of the PE32 NT headers: signature, file header, optional header.
-constexpr uint32_t NtHeadersSize = 248;

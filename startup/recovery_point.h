@@ -6,6 +6,14 @@
 // that owns the context (it cannot live in a called function), which then sets this.
 extern std::jmp_buf* RecoveryPoint;
 
+// setjmp without a frame on both targets, so that the jump back only restores registers. The
+// program has no unwind tables: given a frame, the x86-64 runtime would walk the stack by them.
+#if defined(_WIN64)
+#define ArmRecoveryPoint(point) _setjmp((point), nullptr)
+#else
+#define ArmRecoveryPoint(point) setjmp(point)
+#endif
+
 // Unwinds to the recovery point in force with code (1 or 2). With none in force the box
 // has been shown and the program ends, with exit code 0.
 [[noreturn]] void Unwind(int code);

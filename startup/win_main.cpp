@@ -144,7 +144,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) {
 
     std::jmp_buf point;
     RecoveryPoint = &point;
-    if (setjmp(point)) return 0;
+    if (ArmRecoveryPoint(point)) return 0;
     LoadImage();
     if (!CheckEntryPoint()) {
         MessageBoxA(nullptr, MessageText(MsgImageDamaged), ProgramCaption, MB_ICONERROR);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include "image/pe_headers.h"
 #include "image/sfx_config.h"
 
 enum class ErrorSource { None, Settings, Stub, Archive };
@@ -19,4 +20,5 @@ struct ImageSummary {
     unsigned SizesFilled;       // local headers given the sizes of their data descriptors
     uint64_t CompressedSize;    // of all entries' data
     uint32_t CrcStart;          // first byte ImageCrc covers (with Record.ImageCrc not 0)
+    const PeFormat* StubFormat;  // the kind of program the image is
 };

@@ -1,45 +1,59 @@
-// PE32 header parsing and the extra section header for the appended data.
+// PE header parsing and the extra section header for the appended data.
 #include "tools/pe_image.h"
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
-#include "image/sfx_config.h"
+#include "image/pe_headers.h"
 
 namespace {
 
 constexpr uint32_t SectionHeaderSize = 40;
-constexpr uint16_t MachineI386 = 0x14C;
-constexpr uint16_t Pe32Magic = 0x10B;
 constexpr uint32_t InitializedReadableData = 0x40000040;
 
-// Offsets from the NT headers' "PE\0\0".
-constexpr uint32_t SectionCountAt = 6, OptionalSizeAt = 20, MagicAt = 24, InitializedDataAt = 32,
-                   EntryPointAt = 40, SectionAlignmentAt = 56, FileAlignmentAt = 60, SizeOfImageAt = 80,
-                   SizeOfHeadersAt = 84, CheckSumAt = 88;
 // Offsets inside a section header.
 constexpr uint32_t VirtualSizeAt = 8, VirtualAddressAt = 12, RawSizeAt = 16, RawPointerAt = 20,
                    CharacteristicsAt = 36;
 
 bool IsPowerOfTwo(uint32_t value) { return value != 0 && (value & (value - 1)) == 0; }
 
+std::string Hex(unsigned value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", value);
+    return text;
+}
+
+// What the header holds, set against what the builder takes.
+std::string FoundFormat(uint16_t machine, uint16_t magic, uint16_t optionalSize) {
+    std::string accepted;
+    for (const PeFormat& format : PeFormats)
+        accepted += std::string(accepted.empty() ? "" : " or ") + format.Name + " with a " +
+                    std::to_string(format.OptionalHeaderSize) + "-byte optional header";
+    return "machine " + Hex(machine) + ", optional header magic " + Hex(magic) + " and " +
+           std::to_string(optionalSize) + " bytes long; the stub must be " + accepted;
+}
+
 }  // namespace
 
 std::string ParsePeImage(const Bytes& file, PeLayout& layout) {
     if (file.size() < 64 || file[0] != 'M' || file[1] != 'Z') return "not a Windows program (no MZ header)";
-    layout.NtOffset = GetU32(&file[0x3C]);
-    if (static_cast<uint64_t>(layout.NtOffset) + NtHeadersSize > file.size() ||
+    layout.NtOffset = GetU32(&file[LfanewAt]);
+    if (static_cast<uint64_t>(layout.NtOffset) + MagicAt + 2 > file.size() ||
         std::memcmp(&file[layout.NtOffset], "PE\0\0", 4) != 0)
         return "not a PE program (no PE header)";
     const unsigned char* nt = &file[layout.NtOffset];
-    if (GetU16(nt + 4) != MachineI386 || GetU16(nt + MagicAt) != Pe32Magic ||
-        GetU16(nt + OptionalSizeAt) != NtHeadersSize - 24)
-        return "not a 32-bit i386 PE program with the usual 224-byte optional header";
+    const uint16_t machine = GetU16(nt + MachineAt), magic = GetU16(nt + MagicAt),
+                   optionalSize = GetU16(nt + OptionalSizeAt);
+    layout.Format = FindPeFormat(machine, magic, optionalSize);
+    if (!layout.Format) return "not a stub of a known kind: " + FoundFormat(machine, magic, optionalSize);
+    if (static_cast<uint64_t>(layout.NtOffset) + NtHeadersSize(*layout.Format) > file.size())
+        return "the PE headers do not fit in the file";
     layout.SectionCount = GetU16(nt + SectionCountAt);
     layout.EntryPoint = GetU32(nt + EntryPointAt);
     layout.SectionAlignment = GetU32(nt + SectionAlignmentAt);
     layout.FileAlignment = GetU32(nt + FileAlignmentAt);
     if (!IsPowerOfTwo(layout.SectionAlignment) || !IsPowerOfTwo(layout.FileAlignment))
         return "section or file alignment is not a power of two";
-    layout.SectionTableOffset = layout.NtOffset + NtHeadersSize;
+    layout.SectionTableOffset = layout.NtOffset + NtHeadersSize(*layout.Format);
     const uint64_t tableEnd =
         layout.SectionTableOffset + static_cast<uint64_t>(layout.SectionCount) * SectionHeaderSize;
     if (layout.SectionCount == 0 || tableEnd + SectionHeaderSize > file.size())

@@ -1,11 +1,13 @@
-// The stub's PE32 headers as the builder needs them, and the section header it appends.
+// The stub's PE headers as the builder needs them, and the section header it appends.
 #pragma once
 #include <string>
+#include "image/pe_headers.h"
 #include "tools/byte_order.h"
 
 struct PeLayout {
+    const PeFormat* Format;
     uint32_t NtOffset;            // e_lfanew
-    uint32_t SectionTableOffset;  // e_lfanew + 248
+    uint32_t SectionTableOffset;  // the end of the NT headers: e_lfanew + 248 or + 264
     uint16_t SectionCount;
     uint32_t EntryPoint;
     uint32_t SectionAlignment, FileAlignment;

@@ -67,6 +67,7 @@ void FillRecord(Bytes& image, const StubLayout& stub, const SfxSettings& setting
     if (summary.EncryptedEntries) record.Flags |= SfxPasswordProtected;
     record.CompleteMarker = 0xFFFF;
     record.EntryPoint = stub.Pe.EntryPoint;
+    summary.StubFormat = stub.Pe.Format;
     WriteConfigRecord(image, stub.RecordOffset, record);
 
     // Last, over the final bytes (section table included) with the ImageCrc field still zero.

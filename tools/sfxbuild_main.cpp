@@ -69,6 +69,7 @@ void PrintEntries(const ImageSummary& summary) {
 
 void PrintFlags(const ImageSummary& summary) {
     const SfxConfigRecord& r = summary.Record;
+    std::printf("  a %s program\n", summary.StubFormat->Name);
     if (r.ImageCrc)
         std::printf("  flags 0x%08lX, image CRC 0x%08lX from offset 0x%lX\n", static_cast<unsigned long>(r.Flags),
                     static_cast<unsigned long>(r.ImageCrc), static_cast<unsigned long>(summary.CrcStart));

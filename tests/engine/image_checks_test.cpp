@@ -7,6 +7,7 @@
 #include "engine/archive_reader.h"
 #include "image/image_checks.h"
 #include "image/message_table.h"
+#include "image/pe_headers.h"
 #include "image/sfx_config.h"
 #include "startup/program_state.h"
 #include "startup/recovery_point.h"
@@ -45,14 +46,18 @@ TEST(ImageChecks, CrcCoversWhatItShould) {
         EXPECT_EQ(BoxesSeen[0].Text, HeaderCorruptText);
     }
 
-    // Without the headers: the DOS header may change, the section table may not.
+    // Without the headers: the DOS header and the optional header's last byte (which ends at
+    // 248 or 264 bytes, as the program's format has it) may change, the section table may not.
     const BuiltImage after = BuildFixtureImage(CrcCoverage::AfterHeaders);
-    Bytes dosChanged = after.Image;
-    dosChanged[0x40] ^= 1;
-    EXPECT_EQ(VerifyCrc(dosChanged, after.Record), 0);
     const uint32_t lfanew = after.Image[0x3C] | after.Image[0x3D] << 8;
+    const uint32_t tableAt = lfanew + NtHeadersSize(BuiltPeFormat);
+    for (uint32_t at : {0x40u, tableAt - 1}) {
+        Bytes headerChanged = after.Image;
+        headerChanged[at] ^= 1;
+        EXPECT_EQ(VerifyCrc(headerChanged, after.Record), 0) << at;
+    }
     Bytes tableChanged = after.Image;
-    tableChanged[lfanew + NtHeadersSize + 1] ^= 1;
+    tableChanged[tableAt + 1] ^= 1;
     EXPECT_EQ(VerifyCrc(tableChanged, after.Record), 2);
 }
 

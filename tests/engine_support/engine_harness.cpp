@@ -192,7 +192,7 @@ int RunAtStartup(const Bytes& image, const SfxConfigRecord& record, bool openFil
     if (openFile) ArchiveFile = _lopen(path.c_str(), OF_READ | OF_SHARE_DENY_WRITE);
     std::jmp_buf point;
     RecoveryPoint = &point;
-    int code = setjmp(point);
+    int code = ArmRecoveryPoint(point);
     if (code == 0) step();
     RecoveryPoint = nullptr;
     if (ArchiveFile) _lclose(ArchiveFile);

@@ -14,7 +14,7 @@ const char* const Fixtures[] = {"info-zip-0.zip",        "info-zip-1.zip",      
 
 struct PeView {
     uint32_t Nt, SectionCount, FileAlignment, SectionAlignment, SizeOfImage, EntryPoint;
-    const unsigned char* Section(const Bytes& file, unsigned i) const { return &file[Nt + 248 + 40 * i]; }
+    const unsigned char* Section(const Bytes& file, unsigned i) const { return &file[SectionTableAt(file) + 40 * i]; }
 };
 
 PeView ReadPe(const Bytes& file) {
@@ -96,7 +96,7 @@ TEST_P(FixtureImage, ImageCrcCoversWhatTheFlagSays) {
         RecordView record{};
         ASSERT_TRUE(ReadRecord(image, record));
         EXPECT_EQ((record.Flags & 0x800) != 0, c.AfterHeaders);
-        const size_t start = c.AfterHeaders ? GetU32(&image[0x3C]) + 248 : 0;
+        const size_t start = c.AfterHeaders ? SectionTableAt(image) : 0;
         if (c.Crc == CrcCoverage::None)
             EXPECT_EQ(record.ImageCrc, 0u);
         else
@@ -184,7 +184,7 @@ TEST_P(FixtureImage, AppendedDataIsTheLastSection) {
         std::fill_n(b->begin() + before.Nt + 32, 4, 0);                         // SizeOfInitializedData
         std::fill_n(b->begin() + before.Nt + 80, 4, 0);                         // SizeOfImage
         std::fill_n(b->begin() + before.Nt + 88, 4, 0);                         // CheckSum
-        std::fill_n(b->begin() + before.Nt + 248 + 40 * before.SectionCount, 40, 0);
+        std::fill_n(b->begin() + SectionTableAt(stub_) + 40 * before.SectionCount, 40, 0);
     }
     EXPECT_EQ(program, expected);
 }

@@ -20,7 +20,7 @@ TEST(SfxbuildProgram, PutsEveryOptionIntoTheImage) {
     TempFolder temp;
     const std::string out = temp.Path("setup.exe");
     const CommandResult result = RunCommand(Sfxbuild(
-        {"--stub", KELVOR_TEST_STUB, "--out", out, "--folder", ".", "--prompt", "Hi\\nthere", "--prompt-buttons",
+        {"--stub", TestStubPath(), "--out", out, "--folder", ".", "--prompt", "Hi\\nthere", "--prompt-buttons",
          "okcancel", "--caption", "Cap", "--caption-as-title", "--info", "Info", "--auto", "--overwrite",
          "--password-protected", "--crc", "after-headers", ArchiveFixture("info-zip-6.zip")}));
     ASSERT_EQ(result.ExitCode, 0) << result.Output;
@@ -55,7 +55,7 @@ TEST(SfxbuildProgram, SpanWritesOneFolderPerDiskAndListsTheLabels) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.Options));
         TempFolder temp;
-        std::vector<std::string> args = {"--stub", KELVOR_TEST_STUB, "--out", temp.Path("SETUP.EXE")};
+        std::vector<std::string> args = {"--stub", TestStubPath(), "--out", temp.Path("SETUP.EXE")};
         args.insert(args.end(), c.Options.begin(), c.Options.end());
         args.push_back(ArchiveFixture("info-zip-6.zip"));
         const CommandResult result = RunCommand(Sfxbuild(args));
@@ -98,7 +98,7 @@ TEST(SfxbuildProgram, SetProgramWritesOnlyDiskOnesProgram) {
                   .ExitCode,
               0);
     const CommandResult result = RunCommand(
-        Sfxbuild({"--stub", KELVOR_TEST_STUB, "--out", temp.Path("out/setup.exe"), "--set-program", set}));
+        Sfxbuild({"--stub", TestStubPath(), "--out", temp.Path("out/setup.exe"), "--set-program", set}));
     ASSERT_EQ(result.ExitCode, 0) << result.Output;
     EXPECT_EQ(result.Output.find(temp.Path("out/disk1/setup.EXE") + ": "), 0u) << result.Output;
     EXPECT_NE(result.Output.find("a set of 4 disks"), std::string::npos) << result.Output;
@@ -115,7 +115,7 @@ TEST(SfxbuildProgram, FailsWithOneLineNamingTheFile) {
     const std::string out = temp.Path("setup.exe"), text = temp.Path("notes.txt"), unsafe = temp.Path("unsafe.zip");
     WriteBytes(text, Bytes{'h', 'i'});
     WriteBytes(unsafe, MakeZip({MadeEntry{"../evil.txt"}}).Data);
-    const std::string stub = KELVOR_TEST_STUB, good = ArchiveFixture("info-zip-1.zip");
+    const std::string stub = TestStubPath(), good = ArchiveFixture("info-zip-1.zip");
     const struct {
         std::vector<std::string> Args;
         std::string Line;  // the start of the one line on stderr

@@ -355,7 +355,7 @@ TEST_F(SpannedSet, DiskOneCarriesTheProgramWithItsRecord) {
         EXPECT_EQ(record.EntryPoint, GetU32(&stub_[GetU32(&stub_[0x3C]) + 40]));
         EXPECT_EQ(std::string(program.begin() + record.StringsOffset, program.begin() + record.ArchiveOffset),
                   std::string("C:\\Kelvor\0\0\0\0spanned\0", 21));
-        const size_t start = afterHeaders ? GetU32(&program[0x3C]) + 248 : 0;
+        const size_t start = afterHeaders ? SectionTableAt(program) : 0;
         EXPECT_EQ(record.ImageCrc, IndependentImageCrc(program, record.Offset, start, record.ArchiveOffset));
         if (c.Exe)
             EXPECT_EQ(GetU32(&program[record.ArchiveOffset]), 0x08074b50u) << "the archive begins with the marker";
@@ -363,8 +363,8 @@ TEST_F(SpannedSet, DiskOneCarriesTheProgramWithItsRecord) {
             EXPECT_EQ(program.size(), record.ArchiveOffset);
 
         // The strings are the last section, the archive after it outside every section.
-        const uint32_t nt = GetU32(&program[0x3C]);
-        const unsigned char* added = &program[nt + 248 + 40 * (GetU16(&program[nt + 6]) - 1)];
+        const unsigned char* added =
+            &program[SectionTableAt(program) + 40 * (GetU16(&program[GetU32(&program[0x3C]) + 6]) - 1)];
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(added), 8), "_kelvor_");
         EXPECT_EQ(GetU32(added + 20), stub_.size());
         EXPECT_EQ(GetU32(added + 20) + GetU32(added + 16), record.ArchiveOffset);

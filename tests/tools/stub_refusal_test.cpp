@@ -1,5 +1,6 @@
 // Stubs that the builder cannot fill and extend are refused, saying what is wrong with them.
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <functional>
 #include "tests/tools/tools_test_support.h"
 #include "tests/tools/zip_maker.h"
@@ -13,7 +14,7 @@ struct StubCase {
     const char* Expected;
 };
 
-uint32_t TableEnd(const Bytes& stub, uint32_t nt) { return nt + 248 + 40 * GetU16(&stub[nt + 6]); }
+uint32_t TableEnd(const Bytes& stub, uint32_t nt) { return SectionTableAt(stub) + 40 * GetU16(&stub[nt + 6]); }
 
 const StubCase Cases[] = {
     {"no record", [](Bytes& s, uint32_t, size_t record) { s[record + 7] = 0; }, "no configuration record"},
@@ -29,8 +30,14 @@ const StubCase Cases[] = {
      "the bytes after the section table are in use"},
     {"no MZ", [](Bytes& s, uint32_t, size_t) { s[0] = 'X'; }, "no MZ header"},
     {"no PE", [](Bytes& s, uint32_t nt, size_t) { s[nt + 1] = 'X'; }, "no PE header"},
-    {"PE32+", [](Bytes& s, uint32_t nt, size_t) { PutU16(&s[nt + 24], 0x20B); }, "32-bit i386 PE"},
-    {"other machine", [](Bytes& s, uint32_t nt, size_t) { PutU16(&s[nt + 4], 0x8664); }, "32-bit i386 PE"},
+    {"ARM64", [](Bytes& s, uint32_t nt, size_t) { PutU16(&s[nt + 4], 0xAA64); }, "known kind: machine 0xAA64,"},
+    {"the other format's machine",
+     [](Bytes& s, uint32_t nt, size_t) { PutU16(&s[nt + 4], GetU16(&s[nt + 4]) ^ 0x14C ^ 0x8664); }, "known kind"},
+    {"ROM magic", [](Bytes& s, uint32_t nt, size_t) { PutU16(&s[nt + 24], 0x107); }, "optional header magic 0x107 "},
+    {"the other format's optional header size",
+     [](Bytes& s, uint32_t nt, size_t) { PutU16(&s[nt + 20], GetU16(&s[nt + 20]) ^ 224 ^ 240); }, "known kind"},
+    {"PE headers past the end", [](Bytes& s, uint32_t nt, size_t) { s.resize(nt + 100); },
+     "the PE headers do not fit"},
     {"file alignment 3", [](Bytes& s, uint32_t nt, size_t) { PutU32(&s[nt + 60], 3); }, "not a power of two"},
 };
 
@@ -50,6 +57,21 @@ TEST(StubRefusal, RefusesStubsItCannotExtend) {
         EXPECT_EQ(error.Source, ErrorSource::Stub);
         EXPECT_NE(error.Text.find(c.Expected), std::string::npos) << error.Text;
     }
+}
+
+// Either kind of stub is taken, its section table and CRC coverage after its own headers.
+TEST(StubKinds, TakesTheStubOfEitherKind) {
+    const Bytes stub = LoadTestStub();
+    ASSERT_FALSE(stub.empty());
+    const char* kind = std::getenv("KELVOR_TEST_STUB_KIND");
+    const bool pe32Plus = kind && std::string(kind) == "win64";
+    SfxSettings settings;
+    settings.Crc = CrcCoverage::AfterHeaders;
+    Bytes image;
+    ImageSummary summary{};
+    ASSERT_EQ(BuildImage(stub, MakeZip({MadeEntry{"a.txt"}}).Data, settings, image, summary).Text, "");
+    EXPECT_STREQ(summary.StubFormat->Name, pe32Plus ? "64-bit x86-64 (PE32+)" : "32-bit i386 (PE32)");
+    EXPECT_EQ(summary.CrcStart, GetU32(&stub[0x3C]) + (pe32Plus ? 264u : 248u));
 }
 
 }  // namespace

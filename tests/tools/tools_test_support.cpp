@@ -20,11 +20,21 @@ void WriteBytes(const std::string& path, const Bytes& data) {
     out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
 }
 
+std::string TestStubPath() {
+    const char* kind = std::getenv("KELVOR_TEST_STUB_KIND");
+    return std::string(KELVOR_BUILD) + "/" + (kind && *kind ? kind : "win32") + "/test_stub.exe";
+}
+
 Bytes LoadTestStub() {
-    Bytes stub = ReadBytes(KELVOR_TEST_STUB);
-    if (stub.empty())
-        ADD_FAILURE() << KELVOR_TEST_STUB << " is missing: build the Win32 tree first (scripts/build win32)";
+    const std::string path = TestStubPath();
+    Bytes stub = ReadBytes(path);
+    if (stub.empty()) ADD_FAILURE() << path << " is missing: build its tree first (scripts/build win32 win64)";
     return stub;
+}
+
+uint32_t SectionTableAt(const Bytes& program) {
+    const uint32_t nt = GetU32(&program[0x3C]);
+    return nt + 24 + GetU16(&program[nt + 20]);
 }
 
 std::string ArchiveFixture(const std::string& name) { return std::string(KELVOR_FIXTURES) + "/archives/" + name; }

@@ -7,8 +7,13 @@
 Bytes ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const Bytes& data);
 
-// The Win32 tree's test stub; empty, with a test failure saying why, when it was not built.
+// The test stub of the kind KELVOR_TEST_STUB_KIND names (win32, the default, or win64), from
+// that tree: the suite runs once per kind. Empty, with a test failure saying why, when missing.
+std::string TestStubPath();
 Bytes LoadTestStub();
+
+// Where a program's section table starts: after its optional header, whatever its format.
+uint32_t SectionTableAt(const Bytes& program);
 std::string ArchiveFixture(const std::string& name);
 
 // A folder under the system's temporary folder, removed with everything in it.
