@@ -36,7 +36,12 @@ const StubCase Cases[] = {
     {"ROM magic", [](Bytes& s, uint32_t nt, size_t) { PutU16(&s[nt + 24], 0x107); }, "optional header magic 0x107 "},
     {"the other format's optional header size",
      [](Bytes& s, uint32_t nt, size_t) { PutU16(&s[nt + 20], GetU16(&s[nt + 20]) ^ 224 ^ 240); }, "known kind"},
-    {"PE headers past the end", [](Bytes& s, uint32_t nt, size_t) { s.resize(nt + 100); },
+    {"PE headers past the end",
+     [](Bytes& s, uint32_t nt, size_t) {
+         const size_t at = s.size() - 40;
+         std::copy_n(s.begin() + nt, 26, s.begin() + static_cast<long>(at));
+         PutU32(&s[0x3C], static_cast<uint32_t>(at));
+     },
      "the PE headers do not fit"},
     {"file alignment 3", [](Bytes& s, uint32_t nt, size_t) { PutU32(&s[nt + 60], 3); }, "not a power of two"},
 };
