@@ -20,6 +20,13 @@ if(NOT WIN32)
   target_link_options(engine_host_tests PRIVATE ${SANITIZE})
   target_link_libraries(engine_host_tests PRIVATE GTest::gtest_main)
   add_gtest_program(engine_host_tests)
+
+  # Each stub's kind, size, imports and manifest, and the ZIP signatures it must not hold: a
+  # look at the files, so it runs here, on machines whose Wine runs either stub or only one.
+  foreach(bits 32 64)
+    add_test(NAME stub_file_check_win${bits} COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/stub_file_check.py
+             ${PROJECT_SOURCE_DIR}/build/win${bits}/kelvor_stub.exe ${bits})
+  endforeach()
   return()
 endif()
 
@@ -132,6 +139,3 @@ set_tests_properties(stub_unattended_run PROPERTIES TIMEOUT 120)
 add_test(NAME stub_unattended_run_7z COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/unattended_run.sh ${STUB} 7z.zip)
 set_tests_properties(stub_unattended_run_7z PROPERTIES TIMEOUT 120)
 
-# Its kind, size, imports and manifest, and the ZIP signatures it must not hold.
-math(EXPR STUB_BITS "${CMAKE_SIZEOF_VOID_P} * 8")
-add_test(NAME stub_file_check COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/stub_file_check.py ${STUB} ${STUB_BITS})
