@@ -77,7 +77,8 @@ bool CheckEntryPoint() {
     if (file != HFILE_ERROR) {
         if (_lread(file, headers, DosHeaderSize) == DosHeaderSize) {
             const LONG lfanew = static_cast<LONG>(Le32(headers + LfanewAt));
-            if (_llseek(file, lfanew, FILE_BEGIN) == lfanew && _lread(file, headers, OwnNtHeadersSize) == OwnNtHeadersSize)
+            if (_llseek(file, lfanew, FILE_BEGIN) == lfanew &&
+                _lread(file, headers, OwnNtHeadersSize) == OwnNtHeadersSize)
                 pass = Le32(headers + EntryPointAt) == SfxConfig.EntryPoint;
         }
         _lclose(file);
