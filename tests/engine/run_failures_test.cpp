@@ -21,7 +21,11 @@ std::string Formatted(int index, const std::string& arg) {
 
 class RunFailures : public ::testing::Test {
 protected:
-    void SetUp() override { ResetBoxes(); }
+    // The expected texts come from the message table, so it must be unpacked first.
+    void SetUp() override {
+        SetUpProgram();
+        ResetBoxes();
+    }
     // Runs zip into a fresh folder; expects one error box and RunAborted.
     std::string FailWith(const Bytes& zip, const std::string& target) {
         EXPECT_EQ(RunArchive(zip, "fail.zip", target), RunAborted);
