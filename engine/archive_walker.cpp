@@ -3,7 +3,9 @@
 #include <windows.h>
 #include <csetjmp>
 #include "codec/inflate.h"
+#include "codec/zip_crypt.h"
 #include "engine/archive_reader.h"
+#include "engine/archive_seek.h"
 #include "engine/encryption_header.h"
 #include "engine/entry_name.h"
 #include "engine/extract_entry.h"
@@ -29,7 +31,16 @@ constexpr unsigned CentralHeaderSize = 42, EndRecordSize = 18, DescriptorSize = 
 
 bool ReadExactly(void* buffer, unsigned count) { return _lread(ArchiveFile, buffer, count) == count; }
 
-void SkipForward(long count) { _llseek(ArchiveFile, count, FILE_CURRENT); }
+// Passes over count bytes. Past the end of a single file they are a damaged archive, never
+// a seek backwards or beyond; a spanned archive's next read moves to the next volume.
+void SkipForward(uint32_t count) {
+    const uint64_t here = ArchivePosition(), end = ArchiveSize();
+    if (here > end || count > end - here) {
+        if (!Spanned) FatalError(MessageText(MsgImageDamaged));
+        count = here > end ? 0 : static_cast<uint32_t>(end - here);
+    }
+    SeekArchive(here + count);
+}
 
 // Reads count bytes; a spanned archive moves to the next volume once when they run short.
 void ReadAcrossVolumes(void* buffer, unsigned count, int shortCode, int afterSwitchCode) {
@@ -43,21 +54,26 @@ void ReadAcrossVolumes(void* buffer, unsigned count, int shortCode, int afterSwi
 // and a seek past this volume's end would leave the walk inside the data on the next one.
 void SkipEntryData(uint32_t count) {
     while (Spanned) {
-        const LONG here = _llseek(ArchiveFile, 0, FILE_CURRENT);
-        const LONG end = _llseek(ArchiveFile, 0, FILE_END);
-        if (here < 0 || end < here || count <= static_cast<uint32_t>(end - here)) {
-            _llseek(ArchiveFile, here, FILE_BEGIN);
-            break;
-        }
+        const uint64_t here = ArchivePosition(), end = ArchiveSize();
+        if (end < here || count <= end - here) break;
         count -= static_cast<uint32_t>(end - here);
         RequestDisk(static_cast<uint16_t>(CurrentDisk + 1), SpannedVolumesExe);
     }
-    SkipForward(static_cast<long>(count));
+    SkipForward(count);
 }
 
 void ReadEntryName(unsigned length, char* buffer) {
     if (!ReadExactly(buffer, length)) ReportReadError(ReadEntryNameShort);
     buffer[length] = '\0';
+}
+
+// Whether the name's last character, not just its last byte, is a separator: in a double-byte
+// code page the second byte of a character may be that of a backslash.
+bool IsFolderName(const char* name, unsigned length) {
+    unsigned last = 0;
+    for (unsigned i = 0; i < length; i += IsDBCSLeadByte(static_cast<BYTE>(name[i])) && i + 1 < length ? 2 : 1)
+        last = i;
+    return last == length - 1 && IsPathSeparator(name[last]);
 }
 
 void ExtractFileEntry() {
@@ -67,9 +83,15 @@ void ExtractFileEntry() {
         SkipEntryData(LocalHeader.CompressedSize);
         return;
     }
-    if (EntryEncrypted && !CheckEncryptionHeader())
-        FatalError(MessageText(PasswordCopy ? MsgWrongPassword : MsgNoPassword));
+    if (EntryEncrypted) {
+        // Too short to hold its encryption header: no data could follow it.
+        if (LocalHeader.CompressedSize < EncryptionHeaderSize) FatalError(MessageText(MsgInvalidHeader));
+        if (!CheckEncryptionHeader()) FatalError(MessageText(PasswordCopy ? MsgWrongPassword : MsgNoPassword));
+    }
     ExtractEntry();
+    // A stream may end before its compressed size: the walk goes on after the entry's data,
+    // never inside it, where bytes no ZIP tool lists could pose as further entries.
+    SkipEntryData(LocalHeader.CompressedSize);
 }
 
 void ProcessLocalEntry() {
@@ -78,17 +100,18 @@ void ProcessLocalEntry() {
     DescriptorFollows = (LocalHeader.Flags & FlagDescriptorFollows) != 0;
     const unsigned length = LocalHeader.NameLength;
     if (length > MaxEntryNameLength) FatalError(MessageText(MsgNameTooLong));
-    // A name of no bytes, or an encrypted entry too short for its header, is no valid entry.
-    if (length == 0 || (EntryEncrypted && LocalHeader.CompressedSize < 12)) FatalError(MessageText(MsgInvalidHeader));
+    // A name of no bytes is no valid entry.
+    if (length == 0) FatalError(MessageText(MsgInvalidHeader));
     ReadEntryName(length, EntryPath);
     SkipForward(LocalHeader.ExtraLength);
     lstrcpyA(CurrentName, EntryPath);
     if (IsUnsafeEntryName(EntryPath, length)) RefuseEntry();
 
-    if (IsPathSeparator(EntryPath[length - 1])) {
+    if (IsFolderName(EntryPath, length)) {
         CreateFolders();
-        if (LocalHeader.UncompressedSize == 0 && LocalHeader.CompressedSize > 0)
-            SkipEntryData(LocalHeader.CompressedSize);
+        // Whatever its sizes say, a folder's data is passed over: read as headers, it could
+        // hold entries that no ZIP tool lists.
+        SkipEntryData(LocalHeader.CompressedSize);
     } else {
         ExtractFileEntry();
     }
@@ -117,6 +140,8 @@ void WalkArchive() {
         ReadAcrossVolumes(signature, sizeof signature, ReadSignatureShort, ReadSignatureAfterSwitch);
         if (IsSignature(signature, SigLocalFile)) {
             ProcessLocalEntry();
+            // Entries without data never reach the output's poll.
+            if (PollForAbort()) Unwind(RunAborted);
         } else if (IsSignature(signature, SigCentralHeader)) {
             if (Spanned) return;
             SkipCentralHeader();
@@ -144,9 +169,7 @@ int ExtractRun() {
         StartAbortPolling();
         if (Spanned) RequestDisk(1, SpannedVolumesExe);
         if (!Spanned || SpannedVolumesExe) {
-            if (_llseek(ArchiveFile, static_cast<LONG>(SfxConfig.ArchiveOffset), FILE_BEGIN) !=
-                static_cast<LONG>(SfxConfig.ArchiveOffset))
-                FatalError(MessageText(MsgIoError));
+            if (!SeekArchive(SfxConfig.ArchiveOffset)) FatalError(MessageText(MsgIoError));
         }
         WalkArchive();
     } else {

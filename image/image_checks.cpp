@@ -3,6 +3,7 @@
 #include <windows.h>
 #include "codec/crc32.h"
 #include "engine/archive_reader.h"
+#include "engine/archive_seek.h"
 #include "engine/zip_signatures.h"
 #include "image/message_table.h"
 #include "image/pe_headers.h"
@@ -63,8 +64,7 @@ void VerifyImageCrc(uint32_t length, uint32_t expected, const unsigned char* key
 
 void CheckEndRecord() {
     unsigned char signature[4];
-    if (_llseek(ArchiveFile, static_cast<LONG>(SfxConfig.EndRecordOffset), FILE_BEGIN) !=
-            static_cast<LONG>(SfxConfig.EndRecordOffset) ||
+    if (!SeekArchive(SfxConfig.EndRecordOffset) ||
         _lread(ArchiveFile, signature, sizeof signature) != sizeof signature || !IsSignature(signature, SigEndRecord))
         FatalError(MessageText(MsgImageDamaged));
 }

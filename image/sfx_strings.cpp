@@ -2,6 +2,7 @@
 #include "image/sfx_strings.h"
 #include <windows.h>
 #include "engine/archive_reader.h"
+#include "engine/archive_seek.h"
 #include "engine/target_path.h"
 #include "image/sfx_config.h"
 #include "startup/fatal_error.h"
@@ -31,9 +32,7 @@ void ReadSfxStrings() {
     if (SfxConfig.StringsOffset == 0) return;
     if (SfxConfig.StringsOffset > SfxConfig.ArchiveOffset) ReportHeaderCorrupt();
     const UINT n = SfxConfig.ArchiveOffset - SfxConfig.StringsOffset;
-    if (_llseek(ArchiveFile, static_cast<LONG>(SfxConfig.StringsOffset), FILE_BEGIN) !=
-        static_cast<LONG>(SfxConfig.StringsOffset))
-        ReportHeaderCorrupt();
+    if (!SeekArchive(SfxConfig.StringsOffset)) ReportHeaderCorrupt();
     char* block = static_cast<char*>(LocalAlloc(LMEM_ZEROINIT, n + 1));
     if (!block) ReportHeaderCorrupt();
     if (_lread(ArchiveFile, block, n) != n) {

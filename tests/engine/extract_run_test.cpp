@@ -74,6 +74,10 @@ TEST_F(ExtractRunTest, FailuresEndTheRunWithTheirBox) {
     badCrc.WrongCrc = true;
     CraftedEntry encrypted{"secret.txt", Text("hidden"), 8};
     encrypted.Password = "right";
+    // Sizes only in the descriptor: written empty, then its data is met where a signature belongs.
+    CraftedEntry streamed{"streamed.txt", Text("data longer than a descriptor"), 0};
+    streamed.Flags = 8;
+    streamed.ZeroLocalSizes = true;
     const std::string longName(201, 'n');
     const std::vector<FailureCase> cases = {
         {"unsupported method", {{"ok.txt", Text("ok"), 0}, method12}, RunAborted, "Unsupported compression method", {"m12.txt", "ok.txt"}},
@@ -81,6 +85,7 @@ TEST_F(ExtractRunTest, FailuresEndTheRunWithTheirBox) {
         {"name over 200 bytes", {{longName, Text("x"), 0}}, RunAborted, MessageText(MsgNameTooLong), {}},
         {"name of no bytes", {{"", Text("x"), 0}}, RunAborted, MessageText(MsgInvalidHeader), {}},
         {"no password", {{"before.txt", Text("b"), 0}, encrypted}, RunAborted, "No password specified", {"before.txt"}},
+        {"descriptor sizes only", {streamed}, RunAborted, MessageText(MsgInvalidHeader), {"streamed.txt"}},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -40,7 +40,7 @@ Bytes MakeZip(const std::vector<CraftedEntry>& entries) {
     for (const CraftedEntry& e : entries) {
         const uint32_t offset = static_cast<uint32_t>(out.size());
         const uint32_t crc = CrcOf(e.Data) ^ (e.WrongCrc ? 0x10000u : 0);
-        Bytes data = e.Method == 8 ? ZlibDeflate(e.Data, 6, Z_DEFAULT_STRATEGY) : e.Data;
+        Bytes data = !e.Compressed.empty() ? e.Compressed : e.Method == 8 ? ZlibDeflate(e.Data, 6, Z_DEFAULT_STRATEGY) : e.Data;
         uint16_t flags = e.Flags;
         if (e.Password) {
             flags |= 1;
@@ -48,31 +48,33 @@ Bytes MakeZip(const std::vector<CraftedEntry>& entries) {
             data = Encrypt(data, e.Password, check);
         }
         const uint32_t size = e.UncompressedSize != UINT32_MAX ? e.UncompressedSize : static_cast<uint32_t>(e.Data.size());
-        auto header = [&](Bytes& b) {
+        const uint32_t compressedSize =
+            e.CompressedSize != UINT32_MAX ? e.CompressedSize : static_cast<uint32_t>(data.size());
+        auto header = [&](Bytes& b, bool sizesKnown) {
             Put16(b, 20);
             Put16(b, flags);
             Put16(b, e.Method);
             Put16(b, e.DosTime);
             Put16(b, e.DosDate);
-            Put32(b, crc);
-            Put32(b, static_cast<uint32_t>(data.size()));
-            Put32(b, size);
+            Put32(b, sizesKnown ? crc : 0);
+            Put32(b, sizesKnown ? compressedSize : 0);
+            Put32(b, sizesKnown ? size : 0);
             Put16(b, static_cast<uint32_t>(e.Name.size()));
             Put16(b, 0);
         };
         Put32(out, 0x04034b50);
-        header(out);
+        header(out, !e.ZeroLocalSizes);
         out.insert(out.end(), e.Name.begin(), e.Name.end());
         out.insert(out.end(), data.begin(), data.end());
         if (flags & 8) {
             Put32(out, 0x08074b50);
             Put32(out, crc);
-            Put32(out, static_cast<uint32_t>(data.size()));
+            Put32(out, compressedSize);
             Put32(out, size);
         }
         Put32(central, 0x02014b50);
         Put16(central, 20);
-        header(central);
+        header(central, true);
         Put16(central, 0);  // comment
         Put16(central, 0);  // disk
         Put16(central, 0);

@@ -16,6 +16,9 @@ struct CraftedEntry {
     const char* Password = nullptr;  // encrypts with the traditional cipher
     bool WrongCrc = false;           // stores a CRC that does not match Data
     uint32_t UncompressedSize = UINT32_MAX;  // overrides the stored size when set
+    uint32_t CompressedSize = UINT32_MAX;    // overrides the stored compressed size when set
+    Bytes Compressed;            // when not empty, written as the entry's data as it is
+    bool ZeroLocalSizes = false;  // with bit 3: the local header's CRC and sizes are 0, as streamed
 };
 
 // Local entries in order, then the central directory and the end record.

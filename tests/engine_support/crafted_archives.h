@@ -1,0 +1,11 @@
+// Archives that hide an entry from ZIP tools: each lists "readme.txt" and one more entry,
+// and holds a whole archive of "hidden.txt" where the tools see only entry data.
+#pragma once
+#include "tests/engine_support/zip_writer.h"
+
+// "listed.txt" deflated; its stream ends early and the hidden archive stands 32 KB into the
+// rest of its data, where the reader has not yet read when the stream ends.
+Bytes StreamEndingEarly();
+
+// The folder entry "docs/", stored, whose data is the hidden archive.
+Bytes FolderWithData();
