@@ -176,8 +176,7 @@ BuiltImage BuildFixtureImage(const std::string& archive, const SfxSettings& sett
     const BuildError error = BuildImage(ReadFileBytes(KELVOR_TEST_STUB), zip, settings, built.Image, summary);
     if (!error.Text.empty()) ADD_FAILURE() << error.Text;
     built.Record = summary.Record;
-    const unsigned char key[8] = {'H', 'Z', 'Q', 0x01, 's', 'f', 'x', 0x02};
-    std::copy(key, key + 8, built.Record.Signature);
+    std::copy(RecordKey, RecordKey + 8, built.Record.Signature);
     return built;
 }
 

@@ -46,6 +46,9 @@ bool FolderExists(const std::string& path);
 // Files below folder, as relative paths with '/', sorted; folders end in '/'.
 std::vector<std::string> ListTree(const std::string& folder);
 
+// The 8 bytes by which a builder and the program find the record in the file.
+constexpr unsigned char RecordKey[8] = {'H', 'Z', 'Q', 0x01, 's', 'f', 'x', 0x02};
+
 // An image the builder makes from a fixture archive and the test stub, with its record as
 // it stands in the image, signature included.
 struct BuiltImage {

@@ -1,6 +1,8 @@
 // Images of the real stub for the end-to-end tests, and the steps every such test takes.
 #include "tests/program/program_support.h"
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstring>
 #include "tools/image_builder.h"
 
 std::string MakeImage(const TempFolder& folder, const Bytes& zip, const SfxSettings& settings, void (*damage)(Bytes&),
@@ -10,6 +12,32 @@ std::string MakeImage(const TempFolder& folder, const Bytes& zip, const SfxSetti
     EXPECT_EQ(BuildImage(ReadFileBytes(KELVOR_STUB), zip, settings, image, summary).Text, "");
     if (damage) damage(image);
     const std::string path = folder / name;
+    WriteFileBytes(path, image);
+    return path;
+}
+
+std::string MakeImageAround(const TempFolder& folder, const Bytes& zip) {
+    // An image of a stored entry at least as long as zip, then zip in that archive's place:
+    // the appended section keeps its size and zip is found where the record says.
+    SfxSettings settings;
+    settings.Crc = CrcCoverage::None;
+    CraftedEntry pad{"pad.bin", Bytes(zip.size() + 100, 0), 0};
+    Bytes image;
+    ImageSummary summary;
+    EXPECT_EQ(BuildImage(ReadFileBytes(KELVOR_STUB), MakeZip({pad}), settings, image, summary).Text, "");
+    SfxConfigRecord record = summary.Record;
+    const size_t end = image.size();
+    image.resize(record.ArchiveOffset);
+    image.insert(image.end(), zip.begin(), zip.end());
+    image.resize(end, 0);
+    const unsigned char endRecord[] = {'P', 'K', 5, 6};
+    const auto found = std::find_end(zip.begin(), zip.end(), std::begin(endRecord), std::end(endRecord));
+    const auto recordAt = std::search(image.begin(), image.end(), std::begin(RecordKey), std::end(RecordKey));
+    EXPECT_TRUE(found != zip.end() && recordAt != image.end());
+    std::copy(std::begin(RecordKey), std::end(RecordKey), record.Signature);
+    record.EndRecordOffset = record.ArchiveOffset + static_cast<uint32_t>(found - zip.begin());
+    std::memcpy(&*recordAt, &record, sizeof record);
+    const std::string path = folder / "setup.exe";
     WriteFileBytes(path, image);
     return path;
 }

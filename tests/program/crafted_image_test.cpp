@@ -1,0 +1,29 @@
+// The real stub on archives crafted to hide an entry from ZIP tools: it writes only the
+// entries they list.
+#include <gtest/gtest.h>
+#include "tests/engine_support/crafted_archives.h"
+#include "tests/program/program_support.h"
+
+namespace {
+
+TEST(CraftedImage, WritesOnlyTheListedEntries) {
+    const struct {
+        const char* Name;
+        Bytes Zip;
+        std::vector<std::string> Written;
+    } cases[] = {
+        {"after a deflate stream that ends early", StreamEndingEarly(), {"listed.txt", "readme.txt"}},
+        {"in a folder entry's data", FolderWithData(), {"docs/", "readme.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempFolder folder;
+        const std::string image = MakeImageAround(folder, c.Zip), target = folder / "out";
+        DrivenProgram program;
+        ASSERT_TRUE(program.Start(Quoted(image) + " -auto " + Quoted(target)));
+        EXPECT_EQ(program.WaitForExit(), 0) << program.Transcript();
+        EXPECT_EQ(ListTree(target), c.Written);
+    }
+}
+
+}  // namespace
