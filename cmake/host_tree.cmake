@@ -31,6 +31,24 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND EXISTS ${FUZZ_SOURCE})
   set(FUZZ_FLAGS -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
   target_compile_options(inflate_fuzz PRIVATE ${FUZZ_FLAGS} -g -O1)
   target_link_options(inflate_fuzz PRIVATE ${FUZZ_FLAGS})
+
+  # The archive walk built from the engine's own sources against host doubles of the platform,
+  # fed archives as they stand and as the builder rewrites them.
+  set(WALK_ENGINE_SOURCES archive_walker archive_reader archive_seek encryption_header entry_name extract_entry
+      file_system output_sink path_buffers path_text target_path zip_signatures)
+  list(TRANSFORM WALK_ENGINE_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/engine/)
+  list(TRANSFORM WALK_ENGINE_SOURCES APPEND .cpp)
+  add_executable(walk_fuzz ${PROJECT_SOURCE_DIR}/tests/fuzz/walk_fuzz.cpp ${PROJECT_SOURCE_DIR}/tests/fuzz/walk_doubles.cpp
+                 ${WALK_ENGINE_SOURCES} ${CODEC_SOURCES} ${HOST_LOCAL_MEMORY}
+                 ${PROJECT_SOURCE_DIR}/tests/engine_host/message_text_double.cpp
+                 ${PROJECT_SOURCE_DIR}/startup/fatal_error.cpp ${PROJECT_SOURCE_DIR}/startup/recovery_point.cpp
+                 ${PROJECT_SOURCE_DIR}/startup/program_state.cpp ${PROJECT_SOURCE_DIR}/image/sfx_config.cpp
+                 ${PROJECT_SOURCE_DIR}/tools/zip_archive.cpp ${PROJECT_SOURCE_DIR}/tools/zip_rewrite.cpp)
+  # The doubles' <windows.h> comes first; the host has none of its own.
+  target_include_directories(walk_fuzz BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/tests/fuzz/win32_host)
+  target_include_directories(walk_fuzz PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(walk_fuzz PRIVATE ${FUZZ_FLAGS} -g -O1)
+  target_link_options(walk_fuzz PRIVATE ${FUZZ_FLAGS})
 endif()
 
 file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*.cpp)

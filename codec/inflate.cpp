@@ -28,6 +28,10 @@ constexpr unsigned MaxLiteralLengths = 286;
 constexpr unsigned MaxDistanceLengths = 30;
 constexpr unsigned MaxMatch = 258;
 
+// Lookahead may pull up to 16 bits that a valid stream's last code does not use; a stream
+// that wants more than this past its input would decode its last byte over and over.
+constexpr unsigned MaxBytesPastEnd = 4;
+
 constexpr unsigned LiteralBits = 9, DistanceBits = 6, FixedLiteralBits = 7, FixedDistanceBits = 5, CodeLengthBits = 7;
 
 // Word the fast loop holds its bits in: 64 bits where the machine has them.
@@ -40,7 +44,7 @@ InflateDecoderRecord& D = InflateDecoder;
 
 void NeedBits(unsigned n) {
     while (D.BitCount < n) {
-        GetByte(&D.ByteCell);
+        if (!GetByte(&D.ByteCell) && D.BytesPastEnd <= MaxBytesPastEnd) D.BytesPastEnd++;
         D.BitBuffer |= static_cast<uint32_t>(D.ByteCell) << D.BitCount;
         D.BitCount += 8;
     }
@@ -62,10 +66,10 @@ void PutByte(unsigned char byte) {
     }
 }
 
-// Finds the slot of the next code, following links; null when the set has no codes or the
-// code is invalid. The slot's bits are consumed.
+// Finds the slot of the next code, following links; null when the set has no codes, the
+// code is invalid or the input ran out. The slot's bits are consumed.
 const HuffmanEntry* DecodeSlot(const HuffmanEntry* table, unsigned bits) {
-    if (!table) return nullptr;
+    if (!table || D.BytesPastEnd > MaxBytesPastEnd) return nullptr;
     NeedBits(bits);
     const HuffmanEntry* e = &table[D.BitBuffer & Mask[bits]];
     while (e->Op > OpLiteral) {
@@ -348,6 +352,7 @@ int InflateDynamic() {
 // Decodes one block; *final gets its final-block bit.
 int InflateBlock(unsigned* final) {
     *final = TakeBits(1);
+    if (D.BytesPastEnd > MaxBytesPastEnd) return InflateBadData;
     switch (TakeBits(2)) {
         case 0: return InflateStored();
         case 1: return InflateFixed();
@@ -362,6 +367,7 @@ int Inflate() {
     D.BitBuffer = 0;
     D.BitCount = 0;
     D.WindowPos = 0;
+    D.BytesPastEnd = 0;
     unsigned final;
     do {
         int result = InflateBlock(&final);

@@ -11,6 +11,7 @@ struct InflateDecoderRecord {
     uint16_t BitCount;
     uint16_t WindowPos;     // next byte to write, never left at WindowSize
     uint16_t ByteCell;      // last byte pulled; kept between streams
+    uint16_t BytesPastEnd;  // pulls after the input ran out: a few are lookahead, more a bad stream
     // The current block's tables, so that an unwind through the decoder can release them.
     HuffmanEntry* CodeLengthRoot;
     HuffmanEntry* LiteralRoot;

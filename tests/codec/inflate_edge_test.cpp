@@ -232,17 +232,21 @@ TEST(InflateEdges, MatchesAcrossTheWindowAndStreams) {
     EXPECT_EQ(Text(Log.Output), "bcde");
 }
 
-// Past the end of its input the decoder keeps the last byte and must still come to a stop.
+// Past the end of its input the decoder keeps the last byte; it must stop on its own as a bad
+// stream after a few bytes of lookahead, not decode that byte for ever.
 TEST(InflateEdges, InputCutShort) {
     const Bytes data = MakeText(100000);
-    const Bytes stream = ZlibDeflate(data, 6, Z_DEFAULT_STRATEGY);
-    for (size_t cut : {size_t{1}, size_t{100}, stream.size() / 2}) {
-        DecodeOptions options;
-        options.MaxOutput = 1 << 20;
-        options.MaxRefillsPastEnd = 1 << 20;
-        int result = RunInflate(stream.data(), cut, 2048, options);
-        EXPECT_TRUE(result != 0 || Log.Output != data) << "cut at " << cut;
-        EXPECT_GT(Log.RefillsPastEnd, 0u);
+    for (int strategy : {Z_DEFAULT_STRATEGY, Z_FIXED}) {
+        const Bytes stream = ZlibDeflate(data, 6, strategy);
+        for (size_t cut : {size_t{1}, size_t{100}, stream.size() / 2}) {
+            DecodeOptions options;
+            options.MaxOutput = 1 << 20;
+            options.MaxRefillsPastEnd = 1 << 20;
+            const int result = RunInflate(stream.data(), cut, 2048, options);
+            EXPECT_TRUE(result == InflateBadData || result == InflateBadBlock) << "cut at " << cut << ": " << result;
+            EXPECT_GT(Log.RefillsPastEnd, 0u);
+            EXPECT_LE(Log.RefillsPastEnd, 8u);
+        }
     }
 }
 

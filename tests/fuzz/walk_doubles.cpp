@@ -1,0 +1,249 @@
+// Doubles of the platform calls the archive walk makes, over WalkWorld, and the checks that a
+// write stays in the target folder and belongs to an entry of the central directory.
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <windows.h>
+#include "engine/spanned_volumes.h"
+#include "startup/abort_poll.h"
+#include "startup/message_box.h"
+#include "tests/fuzz/walk_world.h"
+
+WalkWorld World;
+
+bool Spanned, SpannedVolumesExe;
+uint16_t CurrentDisk, VolumeLabelDisk;
+
+namespace {
+
+[[noreturn]] void Finding(const char* what, const std::string& path) {
+    std::fprintf(stderr, "walk fuzz: %s: %s (local header at %llu)\n", what, path.c_str(),
+                 static_cast<unsigned long long>(World.EntryAt));
+    std::abort();
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// What the platform makes of a path: absolute, "." and ".." resolved, separators unified.
+// The program's current folder is C:\CUR, as start-up makes the program's folder current.
+std::string FullPath(const std::string& path) {
+    std::string drive = "C:", rest = path;
+    if (rest.size() >= 2 && IsSeparator(rest[0]) && IsSeparator(rest[1])) {
+        drive = "\\\\";
+        rest = rest.substr(2);
+    } else if (rest.size() >= 2 && rest[1] == ':') {
+        drive = Upper(rest.substr(0, 2));
+        rest = rest.substr(2);
+        if (rest.empty() || !IsSeparator(rest[0])) rest = (drive == "C:" ? "\\CUR\\" : "\\") + rest;
+    } else if (rest.empty() || !IsSeparator(rest[0])) {
+        rest = "\\CUR\\" + rest;
+    }
+    std::vector<std::string> parts;
+    std::string part;
+    for (size_t i = 0; i <= rest.size(); i++) {
+        if (i == rest.size() || IsSeparator(rest[i])) {
+            if (part == "..") {
+                if (!parts.empty()) parts.pop_back();
+            } else if (!part.empty() && part != ".") {
+                parts.push_back(part);
+            }
+            part.clear();
+        } else {
+            part += rest[i];
+        }
+    }
+    std::string full = drive == "\\\\" ? "\\" : drive;
+    for (const std::string& p : parts) full += "\\" + p;
+    return full == drive ? drive + "\\" : full;
+}
+
+std::string Key(const char* path) {
+    std::string full = Upper(FullPath(path));
+    if (full.size() > 3 && full.back() == '\\') full.pop_back();
+    return full;
+}
+
+std::string Parent(const std::string& key) {
+    const size_t cut = key.rfind('\\');
+    return cut == std::string::npos || cut < 3 ? key.substr(0, 3) : key.substr(0, cut);
+}
+
+// Every file or folder an entry makes lies below the target and, in an archive as the builder
+// writes it, comes from a local header that the central directory lists.
+void CheckWrite(const std::string& key, const char* what) {
+    const std::string root = Upper(TargetRoot) + "\\";
+    if (key.compare(0, root.size(), root) != 0) Finding(what, key + " lies outside the target folder");
+    if (World.CheckListed && !World.Listed.count(World.EntryAt)) Finding(what, key + " comes from an unlisted entry");
+}
+
+}  // namespace
+
+void ResetWorld(const std::vector<unsigned char>& archive) {
+    const bool doubleByte = World.DoubleByte;
+    World = WalkWorld{};
+    World.DoubleByte = doubleByte;
+    World.Archive = archive;
+    World.Folders = {"C:\\", Upper(TargetRoot)};
+}
+
+UINT _lread(HFILE file, void* buffer, UINT count) {
+    if (file != ArchiveHandle) std::abort();
+    const uint64_t size = World.Archive.size();
+    const uint64_t got = World.Position >= size ? 0 : std::min<uint64_t>(count, size - World.Position);
+    if (got) std::memcpy(buffer, &World.Archive[World.Position], got);
+    // A local header is its signature, then its 26-byte body.
+    if (got == 4 && std::memcmp(buffer, "PK\3\4", 4) == 0) World.SignatureAt = World.Position;
+    if (got == 26 && World.SignatureAt + 4 == World.Position) World.EntryAt = World.SignatureAt;
+    World.Position += got;
+    return static_cast<UINT>(got);
+}
+
+UINT _lwrite(HFILE file, LPCCH, UINT count) {
+    auto open = World.Open.find(file);
+    if (open == World.Open.end()) std::abort();
+    World.Files[open->second] += count;
+    return count;
+}
+
+HFILE _lcreat(LPCSTR path, int) {
+    const std::string key = Key(path);
+    CheckWrite(key, "file");
+    if (World.Folders.count(key) || !World.Folders.count(Parent(key))) return HFILE_ERROR;
+    World.Files[key] = 0;
+    World.Open[World.NextHandle] = key;
+    return World.NextHandle++;
+}
+
+HFILE _lclose(HFILE file) {
+    if (file != ArchiveHandle && !World.Open.erase(file)) std::abort();
+    return 0;
+}
+
+DWORD SetFilePointer(HANDLE file, LONG distance, LONG* high, DWORD origin) {
+    if (reinterpret_cast<intptr_t>(file) != ArchiveHandle) std::abort();
+    int64_t move = high ? static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(*high)) << 32 |
+                                               static_cast<uint32_t>(distance))
+                        : distance;
+    const int64_t base = origin == FILE_BEGIN ? 0 : origin == FILE_CURRENT ? static_cast<int64_t>(World.Position)
+                                                                            : static_cast<int64_t>(World.Archive.size());
+    const int64_t target = base + move;
+    if (target < 0) {
+        World.LastError = 131;  // a negative seek
+        return INVALID_SET_FILE_POINTER;
+    }
+    World.Position = static_cast<uint64_t>(target);
+    if (high) *high = static_cast<LONG>(World.Position >> 32);
+    return static_cast<DWORD>(World.Position);
+}
+
+DWORD GetFileSize(HANDLE file, DWORD* high) {
+    if (reinterpret_cast<intptr_t>(file) != ArchiveHandle) std::abort();
+    if (high) *high = static_cast<DWORD>(static_cast<uint64_t>(World.Archive.size()) >> 32);
+    return static_cast<DWORD>(World.Archive.size());
+}
+
+BOOL SetFileTime(HANDLE, const FILETIME*, const FILETIME*, const FILETIME*) { return TRUE; }
+BOOL DosDateTimeToFileTime(WORD date, WORD time, FILETIME* out) {
+    *out = {static_cast<DWORD>(date) << 16 | time, 0};
+    return TRUE;
+}
+BOOL LocalFileTimeToFileTime(const FILETIME* local, FILETIME* utc) {
+    *utc = *local;
+    return TRUE;
+}
+DWORD GetLastError() { return World.LastError; }
+void SetLastError(DWORD code) { World.LastError = code; }
+
+HANDLE FindFirstFileA(LPCSTR path, WIN32_FIND_DATAA* found) {
+    const DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return INVALID_HANDLE_VALUE;
+    found->dwFileAttributes = attributes;
+    return reinterpret_cast<HANDLE>(static_cast<intptr_t>(7));
+}
+BOOL FindClose(HANDLE) { return TRUE; }
+
+DWORD GetFileAttributesA(LPCSTR path) {
+    const std::string key = Key(path);
+    if (World.Folders.count(key)) return FILE_ATTRIBUTE_DIRECTORY;
+    return World.Files.count(key) ? 0 : INVALID_FILE_ATTRIBUTES;
+}
+
+BOOL CreateDirectoryA(LPCSTR path, void*) {
+    const std::string key = Key(path);
+    if (World.Folders.count(key) || World.Files.count(key) || !World.Folders.count(Parent(key))) return FALSE;
+    CheckWrite(key, "folder");
+    World.Folders.insert(key);
+    return TRUE;
+}
+
+UINT GetDriveTypeA(LPCSTR root) { return std::toupper(static_cast<unsigned char>(root[0])) == 'C' ? 3 : DRIVE_NO_ROOT_DIR; }
+
+DWORD GetFullPathNameA(LPCSTR path, DWORD size, LPSTR out, LPSTR* filePart) {
+    const std::string full = FullPath(path);
+    if (full.size() >= size) return static_cast<DWORD>(full.size() + 1);
+    std::memcpy(out, full.c_str(), full.size() + 1);
+    if (filePart) *filePart = out + full.rfind('\\') + 1;
+    return static_cast<DWORD>(full.size());
+}
+
+int CompareStringA(LCID, DWORD, LPCSTR a, int aLength, LPCSTR b, int bLength) {
+    const std::string x = Upper(std::string(a, aLength < 0 ? std::strlen(a) : aLength));
+    const std::string y = Upper(std::string(b, bLength < 0 ? std::strlen(b) : bLength));
+    return x < y ? CSTR_LESS_THAN : x == y ? CSTR_EQUAL : CSTR_GREATER_THAN;
+}
+
+BOOL IsDBCSLeadByte(BYTE c) { return World.DoubleByte && ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)); }
+LPSTR CharNextA(LPCSTR p) {
+    if (!*p) return const_cast<LPSTR>(p);
+    return const_cast<LPSTR>(IsDBCSLeadByte(static_cast<BYTE>(*p)) && p[1] ? p + 2 : p + 1);
+}
+int lstrlenA(LPCSTR s) { return static_cast<int>(std::strlen(s)); }
+LPSTR lstrcpyA(LPSTR to, LPCSTR from) { return std::strcpy(to, from); }
+LPSTR lstrcpynA(LPSTR to, LPCSTR from, int size) {
+    if (size <= 0) return to;
+    std::strncpy(to, from, static_cast<size_t>(size - 1));
+    to[size - 1] = '\0';
+    return to;
+}
+LPSTR lstrcatA(LPSTR to, LPCSTR from) { return std::strcat(to, from); }
+int lstrcmpiA(LPCSTR a, LPCSTR b) { return CompareStringA(0, 0, a, -1, b, -1) - CSTR_EQUAL; }
+
+// The platform's formatter writes at most 1024 bytes, and its "l" size is 32 bits.
+int wsprintfA(LPSTR out, LPCSTR format, ...) {
+    std::string host;
+    for (const char* p = format; *p; p++) {
+        host += *p;
+        if (*p != '%') continue;
+        while (p[1] && std::strchr("-+ #0123456789.", p[1])) host += *++p;
+        if (p[1] == 'l') p++;
+    }
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(out, 1024, host.c_str(), args);
+    va_end(args);
+    return n < 1024 ? n : 1023;
+}
+
+HWND GetDlgItem(HWND, int) { return nullptr; }
+BOOL SetDlgItemTextA(HWND, int, LPCSTR) { return TRUE; }
+LRESULT SendDlgItemMessageA(HWND, int, UINT, WPARAM, LPARAM) { return 0; }
+BOOL InvalidateRect(HWND, const RECT*, BOOL) { return TRUE; }
+BOOL UpdateWindow(HWND) { return TRUE; }
+HCURSOR SetCursor(HCURSOR cursor) { return cursor; }
+DWORD GetTickCount() { return 0; }
+void ExitProcess(UINT) { std::abort(); }
+
+int ShowMessageBox(const char*, unsigned type) {
+    if ((type & 0xF) != MB_YESNOCANCEL) return IDOK;
+    return World.Questions++ % 2 ? IDNO : IDYES;
+}
+
+void RequestDisk(uint16_t, bool) { std::abort(); }
+bool PollForAbort() { return false; }
+void StartAbortPolling() {}

@@ -1,0 +1,96 @@
+// The platform calls the archive walk makes, declared for the host: the walk fuzzer builds the
+// engine's own sources against these and serves them from memory (walk_doubles.cpp).
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include "codec/local_memory.h"
+
+using BYTE = unsigned char;
+using WORD = uint16_t;
+using DWORD = uint32_t;
+using LONG = int32_t;
+using UINT = unsigned;
+using BOOL = int;
+using INT_PTR = intptr_t;
+using HFILE = int;
+using LPCCH = const char*;
+using LPCSTR = const char*;
+using LPSTR = char*;
+using HANDLE = void*;
+using HWND = struct HWND__*;
+using HINSTANCE = struct HINSTANCE__*;
+using HMODULE = HINSTANCE;
+using HFONT = struct HFONT__*;
+using HCURSOR = struct HCURSOR__*;
+using FARPROC = intptr_t (*)();
+using WPARAM = uintptr_t;
+using LPARAM = intptr_t;
+using LRESULT = intptr_t;
+using LCID = DWORD;
+struct RECT;
+
+struct FILETIME {
+    DWORD dwLowDateTime, dwHighDateTime;
+};
+struct WIN32_FIND_DATAA {
+    DWORD dwFileAttributes;
+    char cFileName[260];
+};
+
+constexpr BOOL FALSE = 0, TRUE = 1;
+constexpr HFILE HFILE_ERROR = -1;
+constexpr DWORD NO_ERROR = 0, FILE_BEGIN = 0, FILE_CURRENT = 1, FILE_END = 2;
+constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFF, INVALID_FILE_SIZE = 0xFFFFFFFF;
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10, FILE_ATTRIBUTE_REPARSE_POINT = 0x400;
+constexpr UINT DRIVE_NO_ROOT_DIR = 1;
+constexpr UINT WM_USER = 0x400;
+constexpr UINT MB_OK = 0, MB_YESNOCANCEL = 3, MB_ICONERROR = 0x10;
+constexpr int IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7;
+constexpr LCID LOCALE_INVARIANT = 0x7F;
+constexpr DWORD NORM_IGNORECASE = 1;
+constexpr int CSTR_LESS_THAN = 1, CSTR_EQUAL = 2, CSTR_GREATER_THAN = 3;
+#define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
+#define CopyMemory(d, s, n) std::memcpy((d), (s), (n))
+
+// Files: the archive is handle 1; written files get handles from 2.
+UINT _lread(HFILE file, void* buffer, UINT count);
+UINT _lwrite(HFILE file, LPCCH buffer, UINT count);
+HFILE _lcreat(LPCSTR path, int attributes);
+HFILE _lclose(HFILE file);
+DWORD SetFilePointer(HANDLE file, LONG distance, LONG* high, DWORD origin);
+DWORD GetFileSize(HANDLE file, DWORD* high);
+BOOL SetFileTime(HANDLE file, const FILETIME* created, const FILETIME* accessed, const FILETIME* written);
+BOOL DosDateTimeToFileTime(WORD date, WORD time, FILETIME* out);
+BOOL LocalFileTimeToFileTime(const FILETIME* local, FILETIME* utc);
+DWORD GetLastError();
+void SetLastError(DWORD code);
+
+// Folders and paths.
+HANDLE FindFirstFileA(LPCSTR path, WIN32_FIND_DATAA* found);
+BOOL FindClose(HANDLE search);
+DWORD GetFileAttributesA(LPCSTR path);
+BOOL CreateDirectoryA(LPCSTR path, void* security);
+UINT GetDriveTypeA(LPCSTR root);
+DWORD GetFullPathNameA(LPCSTR path, DWORD size, LPSTR out, LPSTR* filePart);
+int CompareStringA(LCID locale, DWORD flags, LPCSTR a, int aLength, LPCSTR b, int bLength);
+
+// Text.
+BOOL IsDBCSLeadByte(BYTE c);
+LPSTR CharNextA(LPCSTR p);
+int lstrlenA(LPCSTR s);
+LPSTR lstrcpyA(LPSTR to, LPCSTR from);
+LPSTR lstrcpynA(LPSTR to, LPCSTR from, int size);
+LPSTR lstrcatA(LPSTR to, LPCSTR from);
+int lstrcmpiA(LPCSTR a, LPCSTR b);
+int wsprintfA(LPSTR out, LPCSTR format, ...);
+
+// Windows: a run without a dialog.
+HWND GetDlgItem(HWND dialog, int id);
+BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
+LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM w, LPARAM l);
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
+BOOL UpdateWindow(HWND window);
+HCURSOR SetCursor(HCURSOR cursor);
+DWORD GetTickCount();
+[[noreturn]] void ExitProcess(UINT code);
