@@ -1,13 +1,15 @@
 // Archives crafted against the walk: entries hidden where ZIP tools see only data, sizes that
-// would send it backwards, encrypted entries too short for their header.
+// would send it backwards, a stream cut short, encrypted entries too short for their header.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <zlib.h>
 #include "engine/output_sink.h"
 #include "image/message_table.h"
 #include "startup/fatal_error.h"
 #include "tests/engine_support/crafted_archives.h"
 #include "tests/engine_support/engine_harness.h"
 #include "tests/engine_support/scripted_boxes.h"
+#include "tests/support/test_data.h"
 
 namespace {
 
@@ -101,6 +103,19 @@ TEST_F(CraftedArchive, SkipsAnEntryOfMoreThan2GiB) {
     ASSERT_EQ(BoxesSeen.size(), 1u);  // the overwrite question, and no error after it
     EXPECT_EQ(ReadFileBytes(target / "big.bin"), Text("old"));
     EXPECT_EQ(ReadFileBytes(target / "after.txt"), Text("after"));
+}
+
+// A deflate stream cut inside a block, whose last byte decodes as more literals for ever when
+// read again and again past the data: the entry ends as a bad CRC after a few bytes of lookahead.
+TEST_F(CraftedArchive, AStreamCutShortEndsAsABadCrc) {
+    const Bytes text = MakeText(100000);
+    const Bytes stream = ZlibDeflate(text, 6, Z_FIXED);
+    CraftedEntry cut{"cut.txt", text, 8};
+    cut.Compressed.assign(stream.begin(), stream.begin() + 100);
+    EXPECT_EQ(RunArchive(MakeZip({cut}), "cut.zip", target.Path()), RunAborted);
+    ASSERT_EQ(BoxesSeen.size(), 1u);
+    EXPECT_EQ(BoxesSeen[0].Text.rfind("ZIP damaged: file ", 0), 0u) << BoxesSeen[0].Text;
+    EXPECT_LT(ReadFileBytes(target / "cut.txt").size(), text.size());
 }
 
 // Flag bit 0 on an entry whose data cannot hold the 12-byte header: a folder, or a file that is
