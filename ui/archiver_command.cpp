@@ -1,14 +1,45 @@
-// Composing the full archiver's command line from its registered open command.
+// Finding the full archiver's program in its registered open command and composing its command line.
 #include <cstring>
 #include "image/sfx_config.h"
 #include "ui/full_archiver.h"
 
-void ComposeArchiverCommand(const char* value, const char* ownPath, uint32_t flags, char* out) {
-    std::strncpy(out, value, RegistryValueSize - 1);
-    out[RegistryValueSize - 1] = '\0';
-    char* blank = std::strchr(out, ' ');
-    char* at = blank ? blank + 1 : out + std::strlen(out);
-    if (!blank) *at++ = ' ';
+namespace {
+
+// A path from a drive's root or a share's: what it names does not depend on the current folder.
+bool IsFullPath(const char* path) {
+    auto separator = [](char c) { return c == '\\' || c == '/'; };
+    return (path[0] && path[1] == ':' && separator(path[2])) || (separator(path[0]) && separator(path[1]));
+}
+
+bool NamesArchiver(const char* value, std::size_t length, bool (*isFile)(const char*), char* program) {
+    std::memcpy(program, value, length);
+    program[length] = '\0';
+    return IsFullPath(program) && isFile(program);
+}
+
+}  // namespace
+
+bool FindArchiverProgram(const char* value, bool (*isFile)(const char*), char* program) {
+    if (*value == '"') {
+        const char* close = std::strchr(value + 1, '"');
+        return NamesArchiver(value + 1, close ? close - value - 1 : std::strlen(value + 1), isFile, program);
+    }
+    // Unquoted, a blank may be part of the path or end it.
+    for (std::size_t length = std::strlen(value); length; --length) {
+        const bool wordEnds = value[length - 1] != ' ' && (value[length] == ' ' || value[length] == '\0');
+        if (wordEnds && NamesArchiver(value, length, isFile, program)) return true;
+    }
+    return false;
+}
+
+void ComposeArchiverCommand(const char* program, const char* ownPath, uint32_t flags, char* out) {
+    const bool quoted = std::strchr(program, ' ') != nullptr;
+    char* at = out;
+    if (quoted) *at++ = '"';
+    std::strcpy(at, program);
+    at += std::strlen(program);
+    if (quoted) *at++ = '"';
+    *at++ = ' ';
     *at++ = '"';
     std::strcpy(at, ownPath);
     at += std::strlen(ownPath);

@@ -6,25 +6,44 @@
 #include "startup/message_box.h"
 #include "startup/program_state.h"
 
-unsigned RunCommandLine(const char* commandLine, const char* arguments) {
-    char line[CommandLineSize + 2 + 260];
+namespace {
+
+bool IsFile(const char* path) {
+    const DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+bool RunCommandLine(const char* program, const char* commandLine, const char* arguments) {
+    char line[CommandLineSize + 1 + 260];
     lstrcpynA(line, commandLine, CommandLineSize);
     if (*arguments) {
         lstrcatA(line, " ");
         lstrcatA(line, arguments);
     }
-    return WinExec(line, SW_SHOWNORMAL);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOWNORMAL;
+    PROCESS_INFORMATION process;
+    // Named in full, the program is not searched for in the current folder or the program's own.
+    if (!CreateProcessA(program, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
 }
 
 bool OpenInFullArchiver() {
-    char value[RegistryValueSize];
+    char value[RegistryValueSize], program[RegistryValueSize];
     LONG size = sizeof value;
     if (GetKeyState(VK_SHIFT) < 0 ||
-        RegQueryValueA(HKEY_CLASSES_ROOT, "kelvor\\shell\\open\\command", value, &size) != ERROR_SUCCESS) {
+        RegQueryValueA(HKEY_CLASSES_ROOT, "kelvor\\shell\\open\\command", value, &size) != ERROR_SUCCESS ||
+        !FindArchiverProgram(value, IsFile, program)) {
         ShowMessageBox(MessageText(MsgArchiverMissing), MB_OK);
         return false;
     }
     char command[CommandLineSize];
-    ComposeArchiverCommand(value, OwnPath, SfxConfig.Flags, command);
-    return RunCommandLine(command, "") > 31;
+    ComposeArchiverCommand(program, OwnPath, SfxConfig.Flags, command);
+    return RunCommandLine(program, command, "");
 }

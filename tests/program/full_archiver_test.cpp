@@ -1,7 +1,9 @@
 // "Run Kelvor" under Wine: with the full archiver registered, the program starts it on its own
-// file and closes; without, it says so and stays.
+// file and closes, and never starts a program planted where a cut at a blank or a search would
+// find one; without, it says so and stays.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <optional>
 #include "tests/program/program_support.h"
 #include "tools/spanned_set.h"
 
@@ -27,6 +29,31 @@ public:
             RegDeleteKeyA(HKEY_CLASSES_ROOT, key);
     }
 };
+
+// A copy of the recording archiver at path, in a folder made for it when there is none,
+// removed again after the test.
+class InstalledCopy {
+public:
+    explicit InstalledCopy(const std::string& path) : path_(path), folder_(path.substr(0, path.rfind('\\'))) {
+        madeFolder_ = CreateDirectoryA(folder_.c_str(), nullptr);
+        EXPECT_TRUE(CopyFileA(ArchiverPath().c_str(), path.c_str(), FALSE)) << path;
+    }
+    ~InstalledCopy() {
+        DeleteFileA(path_.c_str());
+        if (madeFolder_) RemoveDirectoryA(folder_.c_str());
+    }
+
+private:
+    std::string path_, folder_;
+    bool madeFolder_;
+};
+
+// What the archiver that was started recorded: its own path, a line break, its command line.
+std::string Recorded(const std::string& log) {
+    for (int waited = 0; waited < 5000 && ReadFileBytes(log).empty(); waited += 50) Sleep(50);
+    const Bytes recorded = ReadFileBytes(log);
+    return std::string(recorded.begin(), recorded.end());
+}
 
 void InsertDisk1(const std::vector<DiskFile>& files) {
     for (const char* extension : {".EXE", ".ZIP"}) DeleteFileA((std::string("B:\\SETUP") + extension).c_str());
@@ -72,30 +99,73 @@ TEST(FullArchiver, StartedOnTheProgramsOwnFile) {
         ASSERT_NE(dialog, nullptr);
         PostMessageA(dialog, WM_COMMAND, ArchiverButtonId, 0);
         EXPECT_EQ(program.WaitForExit(), 0);
-        for (int waited = 0; waited < 5000 && ReadFileBytes(log).empty(); waited += 50) Sleep(50);
-        const Bytes recorded = ReadFileBytes(log);
-        EXPECT_EQ(std::string(recorded.begin(), recorded.end()),
-                  ArchiverPath() + " \"" + (c.Passed ? c.Passed : image) + "\"");
+        EXPECT_EQ(Recorded(log), ArchiverPath() + "\n" + ArchiverPath() + " \"" + (c.Passed ? c.Passed : image) + "\"");
     }
     SetEnvironmentVariableA("KELVOR_ARCHIVER_LOG", nullptr);
 }
 
-TEST(FullArchiver, NotRegistered) {
-    TempFolder folder;
-    const std::string image = MakeFixtureImage(folder, "info-zip-1.zip");
-    DrivenProgram program;
-    HWND dialog = StartToDialog(program, image);
-    ASSERT_NE(dialog, nullptr);
-    PostMessageA(dialog, WM_COMMAND, ArchiverButtonId, 0);
-    ASSERT_TRUE(program.Answer(
-        "Kelvor not found on your system.\n\nKelvor is the full archiver from the makers of this self-extractor: it "
-        "creates, opens, tests and updates Zip files of every kind. Ask your software dealer for an evaluation version.",
-        IDOK))
-        << program.Transcript();
-    Sleep(300);
-    EXPECT_TRUE(IsWindowVisible(dialog));
-    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-    EXPECT_EQ(program.WaitForExit(), 0);
+TEST(FullArchiver, OnlyTheRegisteredProgramStarts) {
+    const std::string installed = "C:\\Program Files\\Kelvor Test\\kelvor.exe";
+    InstalledCopy archiver(installed), decoy("C:\\Program.exe");
+    const struct {
+        const char* Name;
+        std::string Registered;
+    } cases[] = {
+        {"unquoted", installed + " %1"},
+        {"quoted", Quoted(installed) + " \"%1\" /open"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempFolder folder;
+        const std::string log = folder / "archiver.log";
+        SetEnvironmentVariableA("KELVOR_ARCHIVER_LOG", log.c_str());
+        const std::string image = MakeFixtureImage(folder, "info-zip-1.zip");
+        Registration registration(c.Registered);
+        DrivenProgram program;
+        HWND dialog = StartToDialog(program, image);
+        ASSERT_NE(dialog, nullptr);
+        PostMessageA(dialog, WM_COMMAND, ArchiverButtonId, 0);
+        EXPECT_EQ(program.WaitForExit(), 0);
+        EXPECT_EQ(Recorded(log), installed + "\n" + Quoted(installed) + " " + Quoted(image));
+    }
+    SetEnvironmentVariableA("KELVOR_ARCHIVER_LOG", nullptr);
+}
+
+TEST(FullArchiver, NotFound) {
+    InstalledCopy decoy("C:\\Program.exe");
+    const struct {
+        const char* Name;
+        const char* Registered;  // null: not registered
+    } cases[] = {
+        {"not registered", nullptr},
+        {"registered, not installed", "C:\\Program Files\\Kelvor Missing\\kelvor.exe %1"},
+        {"registered by its name alone", "kelvor.exe %1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempFolder folder;
+        const std::string log = folder / "archiver.log";
+        SetEnvironmentVariableA("KELVOR_ARCHIVER_LOG", log.c_str());
+        const std::string image = MakeFixtureImage(folder, "info-zip-1.zip");
+        InstalledCopy beside(folder / "kelvor.exe");
+        std::optional<Registration> registration;
+        if (c.Registered) registration.emplace(c.Registered);
+        DrivenProgram program;
+        HWND dialog = StartToDialog(program, image);
+        ASSERT_NE(dialog, nullptr);
+        PostMessageA(dialog, WM_COMMAND, ArchiverButtonId, 0);
+        ASSERT_TRUE(program.Answer("Kelvor not found on your system.\n\nKelvor is the full archiver from the makers of "
+                                   "this self-extractor: it creates, opens, tests and updates Zip files of every kind. "
+                                   "Ask your software dealer for an evaluation version.",
+                                   IDOK))
+            << program.Transcript();
+        Sleep(300);
+        EXPECT_TRUE(IsWindowVisible(dialog));
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_EQ(program.WaitForExit(), 0);
+        EXPECT_TRUE(ReadFileBytes(log).empty());
+    }
+    SetEnvironmentVariableA("KELVOR_ARCHIVER_LOG", nullptr);
 }
 
 }  // namespace
