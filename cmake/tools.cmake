@@ -10,6 +10,8 @@ set(TOOLS_CORE_SOURCES ${TOOLS_SOURCES} ${PROJECT_SOURCE_DIR}/codec/crc32.cpp
 add_library(sfxbuild_core STATIC ${TOOLS_CORE_SOURCES})
 target_include_directories(sfxbuild_core PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_options(sfxbuild_core PRIVATE -O2 -Wall -Wextra)
+# zlib decodes every deflated entry, to refuse streams that do not fill their entry's data.
+target_link_libraries(sfxbuild_core PUBLIC ZLIB::ZLIB)
 
 add_executable(sfxbuild ${SFXBUILD_MAIN})
 target_compile_options(sfxbuild PRIVATE -O2 -Wall -Wextra)
@@ -41,6 +43,7 @@ else()
   target_include_directories(sfxbuild_core_asan PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(sfxbuild_core_asan PUBLIC ${SANITIZE} -g -O1)
   target_link_options(sfxbuild_core_asan PUBLIC ${SANITIZE})
+  target_link_libraries(sfxbuild_core_asan PUBLIC ZLIB::ZLIB)
 
   file(GLOB TOOLS_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/tools/*.cpp)
   if(TOOLS_TEST_SOURCES)

@@ -164,5 +164,7 @@ const char* HelpText() {
            "\n"
            "The archive must hold only stored or deflated entries, optionally with the\n"
            "traditional ZIP encryption, names of 1 to 200 bytes that stay inside the target\n"
-           "folder, no ZIP64 records and no disk spanning (but see --set-program).\n";
+           "folder and name no device (CON, NUL, COM1...), folder entries without data,\n"
+           "deflate streams that end where their entry's data ends, no ZIP64 records and no\n"
+           "disk spanning (but see --set-program).\n";
 }

@@ -9,6 +9,7 @@ namespace {
 
 constexpr uint32_t SectionHeaderSize = 40;
 constexpr uint32_t InitializedReadableData = 0x40000040;
+constexpr uint32_t MinFileAlignment = 0x200, MaxFileAlignment = 0x10000;
 
 // Offsets inside a section header.
 constexpr uint32_t VirtualSizeAt = 8, VirtualAddressAt = 12, RawSizeAt = 16, RawPointerAt = 20,
@@ -16,9 +17,9 @@ constexpr uint32_t VirtualSizeAt = 8, VirtualAddressAt = 12, RawSizeAt = 16, Raw
 
 bool IsPowerOfTwo(uint32_t value) { return value != 0 && (value & (value - 1)) == 0; }
 
-std::string Hex(unsigned value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", value);
+std::string Hex(uint64_t value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
     return text;
 }
 
@@ -51,8 +52,14 @@ std::string ParsePeImage(const Bytes& file, PeLayout& layout) {
     layout.EntryPoint = GetU32(nt + EntryPointAt);
     layout.SectionAlignment = GetU32(nt + SectionAlignmentAt);
     layout.FileAlignment = GetU32(nt + FileAlignmentAt);
-    if (!IsPowerOfTwo(layout.SectionAlignment) || !IsPowerOfTwo(layout.FileAlignment))
-        return "section or file alignment is not a power of two";
+    // The image is padded to FileAlignment: a huge one would make the builder allocate gigabytes.
+    if (!IsPowerOfTwo(layout.FileAlignment) || layout.FileAlignment < MinFileAlignment ||
+        layout.FileAlignment > MaxFileAlignment)
+        return "file alignment " + Hex(layout.FileAlignment) + " is not a power of two from " + Hex(MinFileAlignment) +
+               " to " + Hex(MaxFileAlignment);
+    if (!IsPowerOfTwo(layout.SectionAlignment) || layout.SectionAlignment < layout.FileAlignment)
+        return "section alignment " + Hex(layout.SectionAlignment) +
+               " is not a power of two at least the file alignment " + Hex(layout.FileAlignment);
     layout.SectionTableOffset = layout.NtOffset + NtHeadersSize(*layout.Format);
     const uint64_t tableEnd =
         layout.SectionTableOffset + static_cast<uint64_t>(layout.SectionCount) * SectionHeaderSize;
@@ -81,6 +88,9 @@ std::string ParsePeImage(const Bytes& file, PeLayout& layout) {
     const auto room = file.begin() + static_cast<long>(tableEnd);
     if (std::any_of(room, room + SectionHeaderSize, [](unsigned char b) { return b != 0; }))
         return "the bytes after the section table are in use";
+    // The appended section starts at the next section boundary, which must be a 32-bit address.
+    if (AlignUp(virtualEnd, layout.SectionAlignment) > 0xFFFFFFFF)
+        return "the sections end at " + Hex(virtualEnd) + " in memory, past 32 bits";
     layout.VirtualEnd = static_cast<uint32_t>(virtualEnd);
     return "";
 }

@@ -1,6 +1,8 @@
 // ZIP parsing: end record, central directory and local headers, with every refusal the stub needs.
 #include "tools/zip_archive.h"
+#include <zlib.h>
 #include <algorithm>
+#include <cstdio>
 #include "engine/entry_name.h"
 #include "tools/zip_format.h"
 
@@ -30,7 +32,46 @@ bool HasZip64Extra(const unsigned char* extra, size_t length) {
     return false;
 }
 
-std::string Quoted(const std::string& name) { return "entry \"" + name + "\": "; }
+// The name fit for one line of text: a NUL or other control byte would cut or break it.
+std::string Shown(const std::string& name) {
+    std::string shown;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            shown += c;
+            continue;
+        }
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+        shown += escaped;
+    }
+    return shown;
+}
+
+std::string Quoted(const std::string& name) { return "entry \"" + Shown(name) + "\": "; }
+
+// Decodes an entry's deflated data. The stub goes on after the whole compressed size, but a
+// stream that ends before it leaves bytes that ZIP tools never look at: they could pose as
+// entries. A stream that ends after it, or damaged data, would stop the stub halfway.
+std::string CheckDeflateStream(const unsigned char* data, uint32_t size) {
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return "zlib could not start inflating";
+    stream.next_in = const_cast<unsigned char*>(data);
+    stream.avail_in = size;
+    unsigned char out[65536];
+    int result;
+    do {
+        stream.next_out = out;
+        stream.avail_out = sizeof out;
+        result = inflate(&stream, Z_NO_FLUSH);
+    } while (result == Z_OK);
+    const uInt left = stream.avail_in;
+    inflateEnd(&stream);
+    if (result == Z_STREAM_END)
+        return left == 0 ? "" : "its deflate stream ends " + std::to_string(left) + " bytes before the end of its data";
+    if (result == Z_BUF_ERROR) return "its deflate stream does not end within its data";
+    return "damaged deflate data";
+}
 
 // What in a central header alone keeps the stub from extracting the entry.
 std::string CheckCentralHeader(const unsigned char* header, const std::string& name) {
@@ -41,7 +82,7 @@ std::string CheckCentralHeader(const unsigned char* header, const std::string& n
         return Quoted(name) + "name is " + std::to_string(nameLength) + " bytes long; the stub takes at most " +
                std::to_string(MaxEntryNameLength);
     if (IsUnsafeEntryName(name.data(), name.size()))
-        return Quoted(name) + "unsafe name: it would be written outside the target folder";
+        return Quoted(name) + "unsafe name: outside the target folder, a device, or cut at a NUL byte";
     if (GetU32(header + CentralCompressedAt) == 0xFFFFFFFF || GetU32(header + CentralUncompressedAt) == 0xFFFFFFFF ||
         GetU32(header + CentralLocalOffsetAt) == 0xFFFFFFFF ||
         HasZip64Extra(header + CentralHeaderSize + nameLength, GetU16(header + CentralExtraLengthAt)))
@@ -51,6 +92,12 @@ std::string CheckCentralHeader(const unsigned char* header, const std::string& n
     if (method != MethodStored && method != MethodDeflated)
         return Quoted(name) + "compression method " + std::to_string(method) +
                "; only stored (0) and deflated (8) are supported";
+    // The stub passes over a folder's data, which ZIP tools do not list. Even 12 bytes, an
+    // encryption header alone, are refused: an empty folder needs none.
+    const uint32_t compressed = GetU32(header + CentralCompressedAt);
+    if (IsPathSeparator(name.back()) && compressed != 0)
+        return Quoted(name) + "a folder entry with " + std::to_string(compressed) +
+               " bytes of data; a folder holds none";
     return "";
 }
 
@@ -84,6 +131,12 @@ std::string ReadLocalHeader(const Bytes& zip, uint64_t centralOffset, const unsi
     }
     entry.DataOffset = static_cast<size_t>(dataOffset);
     entry.LocalHeader.assign(local, &zip[entry.DataOffset]);
+    // Encrypted data cannot be decoded without the password.
+    if (GetU16(local + LocalMethodAt) == MethodDeflated && !(entry.LocalFlags & FlagEncrypted) &&
+        entry.CompressedSize != 0) {
+        const std::string problem = CheckDeflateStream(&zip[entry.DataOffset], entry.CompressedSize);
+        if (!problem.empty()) return at + problem;
+    }
     return "";
 }
 

@@ -35,13 +35,19 @@ protected:
     TempFolder target;
 };
 
-// Names that would land outside the target: refused before anything of the entry exists.
+// Names that would land outside the target, open a device, or end at a NUL byte that the
+// path stops at: refused before anything of the entry exists. The box names what comes
+// before a NUL.
 TEST_F(RunFailures, UnsafeNamesAreRefusedBeforeAnythingIsCreated) {
-    const char* const names[] = {"../escape.txt", "a/../../escape.txt", "..\\escape.txt", "sub/.. /escape.txt",
+    using namespace std::string_literals;
+    const std::string names[] = {"../escape.txt", "a/../../escape.txt", "..\\escape.txt", "sub/.. /escape.txt",
                                  "C:escape.txt",  "x.txt:stream",       "//srv/share/x",  "\\\\srv\\share\\x",
-                                 "../escaped-dir/", "sub/.../x"};
-    for (const char* name : names) {
-        SCOPED_TRACE(name);
+                                 "../escaped-dir/", "sub/.../x",        "CON",            "nul.txt",
+                                 "sub/COM1",      "aux",                "LPT1.log",       "CONIN$",
+                                 "con .txt",      "COM1/x.txt",         "sub/nul.txt/",   "prn/",
+                                 "\0abc"s,        "a\0/"s,              "a\0/b.txt"s,     "sub\0/x.txt"s};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(testing::PrintToString(name));
         TempFolder outer;
         const std::string inner = outer / "inner";
         CreateDirectoryA(inner.c_str(), nullptr);

@@ -40,8 +40,20 @@ TEST(EntryName, UnsafeNames) {
     for (const char* name : unsafe) EXPECT_TRUE(IsUnsafeEntryName(name, std::strlen(name))) << name;
     const char* const safe[] = {"a.txt", "/a.txt", "\\a\\b.txt", "dir/", "a..b", "..a", "a/./b", ". /x", "a/b../c", "x"};
     for (const char* name : safe) EXPECT_FALSE(IsUnsafeEntryName(name, std::strlen(name))) << name;
-    // Bytes after a NUL inside the stored name still count.
-    EXPECT_TRUE(IsUnsafeEntryName("a\0/../x", 7));
+}
+
+// A NUL ends the path Windows is given before the stored name ends; a device name opens the
+// device in whatever folder it stands.
+TEST(EntryName, NulBytesAndDeviceNames) {
+    using namespace std::string_literals;
+    const std::string unsafe[] = {"\0abc"s,   "a\0/"s,    "a\0"s,      "a\0/../x"s, "CON",      "con",
+                                  "nul.txt",  "sub/COM1",  "aux",        "LPT1.log",  "CONIN$",   "conout$",
+                                  "prn/x.txt", "Sub\\Aux\\x", "con .txt", "NUL ",      "nul.",     "com9",
+                                  "Lpt9.a.b", "/nul",      "nul/",       "CONOUT$.x"};
+    for (const std::string& name : unsafe) EXPECT_TRUE(IsUnsafeEntryName(name.data(), name.size())) << name;
+    const char* const safe[] = {"console.txt", "a.con", "conx.txt", "com10",  "lpt",       "xnul",
+                                "auxiliary/x", "com",   "CONIN",    "CONIN$x", "nul_/x.txt"};
+    for (const char* name : safe) EXPECT_FALSE(IsUnsafeEntryName(name, std::strlen(name))) << name;
 }
 
 TEST(VolumeLabel, DiskNumbers) {

@@ -7,6 +7,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 struct ArchiveCase {
     std::string What;
     Bytes Zip;
@@ -92,14 +94,28 @@ std::vector<ArchiveCase> RefusedArchives() {
          "holds more than the 1 entries"},
         {"central signature", Damaged({"second.txt"}, [](MadeZip& z) { z.Data[z.Central[1] + 3] = 9; }),
          "central directory entry 2: no central header"},
+        {"folder with data", Pair({"docs/", "data"}).Data, "entry \"docs/\": a folder entry with 4 bytes of data"},
+        {"backslash folder with data", Pair({"docs\\", "x"}).Data,
+         "entry \"docs\\\": a folder entry with 1 bytes of data"},
+        {"encrypted folder with its header", Pair({"locked/", std::string(12, 'h'), 0, 1}).Data,
+         "entry \"locked/\": a folder entry with 12 bytes of data"},
+        {"deflate stream ending early", Pair({"early.txt", RawDeflate("listed text") + "PK\3\4hidden", 8}).Data,
+         "entry \"early.txt\": its deflate stream ends 10 bytes before the end of its data"},
+        {"deflate stream running past its data", Pair({"cut.txt", RawDeflate(std::string(300, 'c')).substr(0, 3), 8}).Data,
+         "entry \"cut.txt\": its deflate stream does not end within its data"},
+        {"deflate data damaged", Pair({"bad.txt", "\xff\xff\xff\xff", 8}).Data, "entry \"bad.txt\": damaged deflate data"},
         {"central entry too long",
          Damaged({"second.txt"}, [](MadeZip& z) { PutU16(&z.Data[z.Central[1] + 30], 200); }),
          "central directory entry 2: runs past the central directory"},
     };
     for (const char* name : {"../x", "a/../../x", "C:x", "\\\\srv\\s\\x", "a:b", "..\\x", ".. /x", "/../x", "a/.../b",
-                             "//x"})
+                             "//x", "CON", "nul.txt", "sub/COM1", "aux", "LPT1.log", "CONIN$", "con .txt", "prn/x"})
         cases.push_back(
             {std::string("unsafe ") + name, Pair({name}).Data, std::string("entry \"") + name + "\": unsafe name"});
+    // The name is shown whole, its NUL and control bytes escaped.
+    cases.push_back({"NUL inside", Pair({"a\0b.txt"s}).Data, "entry \"a\\x00b.txt\": unsafe name"});
+    cases.push_back({"NUL first", Pair({"\0abc"s}).Data, "entry \"\\x00abc\": unsafe name"});
+    cases.push_back({"NUL before a separator", Pair({"a\0/"s, ""}).Data, "entry \"a\\x00/\": unsafe name"});
     return cases;
 }
 
@@ -112,6 +128,11 @@ std::vector<ArchiveCase> AcceptedArchives() {
         {"folders and backslashes",
          MakeZip({{"a/b/", ""}, {"a\\b\\c.txt"}, {"/rooted-once.txt"}, {"x..y/.z"}}).Data, ""},
         {"no entries", MakeZip({}).Data, ""},
+        {"empty folders, one flagged encrypted", MakeZip({{"a/", ""}, {"b\\", ""}, {"locked/", "", 0, 1}}).Data, ""},
+        {"a deflated entry", Pair({"packed.txt", RawDeflate(std::string(5000, 'p')), 8}).Data, ""},
+        {"deflated entry of no bytes", Pair({"empty.txt", "", 8}).Data, ""},
+        {"names near device names",
+         MakeZip({{"console.txt"}, {"a.con"}, {"com10"}, {"lpt"}, {"CONIN"}, {"auxiliary/x"}}).Data, ""},
     };
 }
 

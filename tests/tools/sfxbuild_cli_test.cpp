@@ -115,6 +115,8 @@ TEST(SfxbuildProgram, FailsWithOneLineNamingTheFile) {
     const std::string out = temp.Path("setup.exe"), text = temp.Path("notes.txt"), unsafe = temp.Path("unsafe.zip");
     WriteBytes(text, Bytes{'h', 'i'});
     WriteBytes(unsafe, MakeZip({MadeEntry{"../evil.txt"}}).Data);
+    const std::string nul = temp.Path("nul.zip");
+    WriteBytes(nul, MakeZip({MadeEntry{"a\0b.txt"s}}).Data);
     const std::string stub = TestStubPath(), good = ArchiveFixture("info-zip-1.zip");
     const struct {
         std::vector<std::string> Args;
@@ -125,6 +127,7 @@ TEST(SfxbuildProgram, FailsWithOneLineNamingTheFile) {
         {{"--stub", stub, "--out", out, temp.Path("none.zip")}, "sfxbuild: " + temp.Path("none.zip") + ": "},
         {{"--stub", stub, "--out", out, text}, "sfxbuild: " + text + ": no end of central directory record"},
         {{"--stub", stub, "--out", out, unsafe}, "sfxbuild: " + unsafe + ": entry \"../evil.txt\": unsafe name"},
+        {{"--stub", stub, "--out", out, nul}, "sfxbuild: " + nul + ": entry \"a\\x00b.txt\": unsafe name"},
         {{"--stub", good, "--out", out, good}, "sfxbuild: " + good + ": no configuration record"},
         {{"--stub", stub, "--out", out, "--caption", std::string(65, 'c'), good},
          "sfxbuild: options: --caption text is 65 characters long"},

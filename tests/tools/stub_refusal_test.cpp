@@ -44,6 +44,32 @@ const StubCase Cases[] = {
      },
      "the PE headers do not fit"},
     {"file alignment 3", [](Bytes& s, uint32_t nt, size_t) { PutU32(&s[nt + 60], 3); }, "not a power of two"},
+    {"file alignment 2 GiB", [](Bytes& s, uint32_t nt, size_t) { PutU32(&s[nt + 60], 0x80000000); },
+     "file alignment 0x80000000 is not a power of two from 0x200 to 0x10000"},
+    {"file alignment 256", [](Bytes& s, uint32_t nt, size_t) { PutU32(&s[nt + 60], 0x100); },
+     "file alignment 0x100 is not"},
+    {"file alignment 128 KiB",
+     [](Bytes& s, uint32_t nt, size_t) {
+         PutU32(&s[nt + 56], 0x20000);
+         PutU32(&s[nt + 60], 0x20000);
+     },
+     "file alignment 0x20000 is not"},
+    {"section alignment 3", [](Bytes& s, uint32_t nt, size_t) { PutU32(&s[nt + 56], 3); },
+     "section alignment 0x3 is not a power of two at least the file alignment"},
+    {"section alignment below the file alignment",
+     [](Bytes& s, uint32_t nt, size_t) { PutU32(&s[nt + 56], GetU32(&s[nt + 60]) / 2); }, "section alignment 0x"},
+    {"sections ending past 32 bits",
+     [](Bytes& s, uint32_t nt, size_t) {
+         PutU32(&s[TableEnd(s, nt) - 40 + 8], 0x2000);
+         PutU32(&s[TableEnd(s, nt) - 40 + 12], 0xFFFFF000);
+     },
+     "the sections end at 0x100001000 in memory, past 32 bits"},
+    {"sections ending where the next boundary is past 32 bits",
+     [](Bytes& s, uint32_t nt, size_t) {
+         PutU32(&s[TableEnd(s, nt) - 40 + 8], 1);
+         PutU32(&s[TableEnd(s, nt) - 40 + 12], 0xFFFFF000);
+     },
+     "the sections end at 0xFFFFF001 in memory, past 32 bits"},
 };
 
 TEST(StubRefusal, RefusesStubsItCannotExtend) {

@@ -22,3 +22,6 @@ MadeZip MakeZip(const std::vector<MadeEntry>& entries);
 
 // An extra field of the given id and body size, body zero.
 Bytes ExtraField(uint16_t id, uint16_t size);
+
+// text as one raw DEFLATE stream, as a ZIP entry of method 8 holds it.
+std::string RawDeflate(const std::string& text);
