@@ -49,6 +49,7 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND EXISTS ${FUZZ_SOURCE})
   target_include_directories(walk_fuzz PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(walk_fuzz PRIVATE ${FUZZ_FLAGS} -g -O1)
   target_link_options(walk_fuzz PRIVATE ${FUZZ_FLAGS})
+  target_link_libraries(walk_fuzz PRIVATE ZLIB::ZLIB)
 endif()
 
 file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*.cpp)

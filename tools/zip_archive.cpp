@@ -32,6 +32,14 @@ bool HasZip64Extra(const unsigned char* extra, size_t length) {
     return false;
 }
 
+// A name ending in a separator. A backslash after a byte that may lead a double-byte
+// character may be that character's second byte, a file's name on the user's code page.
+bool IsFolderEntryName(const std::string& name) {
+    const size_t n = name.size();
+    if (name[n - 1] == '/') return true;
+    return name[n - 1] == '\\' && (n == 1 || static_cast<unsigned char>(name[n - 2]) < 0x81);
+}
+
 // The name fit for one line of text: a NUL or other control byte would cut or break it.
 std::string Shown(const std::string& name) {
     std::string shown;
@@ -92,10 +100,13 @@ std::string CheckCentralHeader(const unsigned char* header, const std::string& n
     if (method != MethodStored && method != MethodDeflated)
         return Quoted(name) + "compression method " + std::to_string(method) +
                "; only stored (0) and deflated (8) are supported";
-    // The stub passes over a folder's data, which ZIP tools do not list. Even 12 bytes, an
-    // encryption header alone, are refused: an empty folder needs none.
+    // The stub passes over a folder's data, which ZIP tools do not list. Some writers give a
+    // folder a deflate stream of nothing, checked below like any stream; other data, even an
+    // encryption header alone, is refused.
     const uint32_t compressed = GetU32(header + CentralCompressedAt);
-    if (IsPathSeparator(name.back()) && compressed != 0)
+    const bool emptyStream = method == MethodDeflated && !(flags & FlagEncrypted) &&
+                             GetU32(header + CentralUncompressedAt) == 0;
+    if (IsFolderEntryName(name) && compressed != 0 && !emptyStream)
         return Quoted(name) + "a folder entry with " + std::to_string(compressed) +
                " bytes of data; a folder holds none";
     return "";

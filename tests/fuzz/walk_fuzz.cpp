@@ -1,9 +1,12 @@
-// Fuzzes the archive walk on the host: each input is walked as the builder would write it into an
-// image, where every written entry must be one the central directory lists, and as it stands,
-// where nothing may be written outside the target folder. Both in a single-byte and a double-byte
-// code page. Crashes, hangs and sanitizer reports are findings too.
+// Fuzzes the archive walk on the host: each input is walked as it stands and as the builder would
+// write it into an image. Nothing may be written outside the target folder; where the central
+// directory's entries leave no gap, as in every image, only the entries it lists may be written.
+// Both in a single-byte and a double-byte code page. Crashes, hangs and sanitizer reports are
+// findings too.
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <set>
 #include <windows.h>
 #include "codec/crc32.h"
 #include "codec/inflate.h"
@@ -49,13 +52,51 @@ void Walk(const Bytes& archive, const std::set<uint64_t>* listed) {
     }
 }
 
+uint32_t Le32(const Bytes& b, uint64_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t{b[at + 3]} << 24; }
+uint16_t Le16(const Bytes& b, uint64_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
+
+// The local header offsets that the central directory lists, as a ZIP tool reads it, when the
+// entries it lists fill the archive up to the directory without a gap: then no byte is left
+// where an unlisted entry could stand. False for any other archive.
+bool ListsEveryByte(const Bytes& zip, std::set<uint64_t>& listed) {
+    constexpr uint64_t EndSize = 22, CentralSize = 46, LocalSize = 30, DescriptorSize = 16;
+    uint64_t end = zip.size();
+    for (uint64_t p = zip.size() >= EndSize ? zip.size() - EndSize + 1 : 0; p-- > 0;) {
+        if (Le32(zip, p) == 0x06054B50 && p + EndSize + Le16(zip, p + 20) == zip.size()) {
+            end = p;
+            break;
+        }
+    }
+    if (end == zip.size()) return false;
+    const uint64_t directory = Le32(zip, end + 16);
+    std::map<uint64_t, uint64_t> spans;  // local header offset: end of its entry
+    uint64_t p = directory;
+    for (unsigned i = 0; i < Le16(zip, end + 10); i++) {
+        if (p + CentralSize > end || Le32(zip, p) != 0x02014B50) return false;
+        const uint64_t local = Le32(zip, p + 42);
+        if (local + LocalSize > directory || Le32(zip, local) != 0x04034B50) return false;
+        const bool descriptor = Le16(zip, p + 8) & 8;
+        spans[local] = local + LocalSize + Le16(zip, local + 26) + Le16(zip, local + 28) + Le32(zip, p + 20) +
+                       (descriptor ? DescriptorSize : 0);
+        p += CentralSize + Le16(zip, p + 28) + Le16(zip, p + 30) + Le16(zip, p + 32);
+    }
+    uint64_t next = 0;
+    for (const auto& span : spans) {
+        if (span.first != next) return false;
+        next = span.second;
+        listed.insert(span.first);
+    }
+    return next == directory;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = (SetUpProgram(), true);
     (void)ready;
     const Bytes input(data, data + size);
-    Walk(input, nullptr);
+    std::set<uint64_t> inputListed;
+    Walk(input, ListsEveryByte(input, inputListed) ? &inputListed : nullptr);
 
     ZipArchive archive;
     if (!ParseZipArchive(input, archive).empty()) return 0;

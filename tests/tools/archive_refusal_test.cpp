@@ -24,6 +24,15 @@ Bytes Damaged(MadeEntry second, const std::function<void(MadeZip&)>& damage) {
     return zip.Data;
 }
 
+// A folder holding a deflate stream of nothing, then after, with the sizes of nothing in both
+// headers.
+Bytes FolderOfNothing(const std::string& after = "") {
+    return Damaged({"folder/", DeflatedNothing() + after, 8}, [](MadeZip& z) {
+        PutU32(&z.Data[z.Local[1] + 22], 0);
+        PutU32(&z.Data[z.Central[1] + 24], 0);
+    });
+}
+
 Bytes WithLocator() {
     MadeZip zip = Pair(MadeEntry{"second.txt"});
     Bytes locator;
@@ -104,6 +113,10 @@ std::vector<ArchiveCase> RefusedArchives() {
         {"deflate stream running past its data", Pair({"cut.txt", RawDeflate(std::string(300, 'c')).substr(0, 3), 8}).Data,
          "entry \"cut.txt\": its deflate stream does not end within its data"},
         {"deflate data damaged", Pair({"bad.txt", "\xff\xff\xff\xff", 8}).Data, "entry \"bad.txt\": damaged deflate data"},
+        {"folder with deflated data", Pair({"docs/", RawDeflate("x"), 8}).Data,
+         "entry \"docs/\": a folder entry with 3 bytes of data"},
+        {"folder whose stream of nothing ends early", FolderOfNothing("PK\3\4"),
+         "entry \"folder/\": its deflate stream ends 4 bytes before the end of its data"},
         {"central entry too long",
          Damaged({"second.txt"}, [](MadeZip& z) { PutU16(&z.Data[z.Central[1] + 30], 200); }),
          "central directory entry 2: runs past the central directory"},
@@ -131,6 +144,9 @@ std::vector<ArchiveCase> AcceptedArchives() {
         {"empty folders, one flagged encrypted", MakeZip({{"a/", ""}, {"b\\", ""}, {"locked/", "", 0, 1}}).Data, ""},
         {"a deflated entry", Pair({"packed.txt", RawDeflate(std::string(5000, 'p')), 8}).Data, ""},
         {"deflated entry of no bytes", Pair({"empty.txt", "", 8}).Data, ""},
+        {"folder holding a deflate stream of nothing", FolderOfNothing(), ""},
+        // On code page 932 the last two bytes are one character: the name of a file.
+        {"file whose last character ends in a backslash byte", Pair({"\x95\x5c"}).Data, ""},
         {"names near device names",
          MakeZip({{"console.txt"}, {"a.con"}, {"com10"}, {"lpt"}, {"CONIN"}, {"auxiliary/x"}}).Data, ""},
     };

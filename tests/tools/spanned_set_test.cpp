@@ -5,6 +5,7 @@
 #include <algorithm>
 #include "image/sfx_config.h"
 #include "tests/tools/tools_test_support.h"
+#include "tests/tools/zip_maker.h"
 #include "tools/spanned_set.h"
 
 namespace {
@@ -172,6 +173,26 @@ TEST_F(SpannedSet, VolumesHoldTheArchiveWithNoHeaderCut) {
         ASSERT_GT(set.Volumes.size(), 1u) << "the case should split";
         ExpectNoUnitCut(set, w, size);
     }
+}
+
+// Some writers give a folder a deflate stream of nothing, which the stub passes over, on to the
+// next disk if need be: it may be cut like any data.
+TEST_F(SpannedSet, FolderDataIsCutLikeAnyData) {
+    MadeZip made = MakeZip({{"first.txt", std::string(300, 'a')}, {"folder/", DeflatedNothing(), 8},
+                            {"last.txt", std::string(300, 'z')}});
+    for (const size_t at : {made.Local[1] + 22, made.Central[1] + 24}) PutU32(&made.Data[at], 0);
+    unsigned cutInFolderData = 0;
+    for (uint32_t size = 80; size < 400; size += 3) {
+        SCOPED_TRACE(size);
+        SetView set;
+        ASSERT_EQ(Build(stub_, made.Data, size, false, set).Text, "");
+        Walked w;
+        ASSERT_NO_FATAL_FAILURE(Walk(set.Archive, ReadSource(made.Data), w));
+        ExpectNoUnitCut(set, w, size);
+        for (size_t k = 1; k < set.Starts.size(); k++)
+            if (w.Data[1].Begin < set.Starts[k] && set.Starts[k] < w.Data[1].End) cutInFolderData++;
+    }
+    EXPECT_GT(cutInFolderData, 0u);
 }
 
 TEST_F(SpannedSet, RecordsPointIntoTheVolumesAndTheSummaryKnowsTheCuts) {

@@ -91,3 +91,9 @@ std::string RawDeflate(const std::string& text) {
     deflateEnd(&stream);
     return out;
 }
+
+std::string DeflatedNothing() {
+    std::string stream;
+    for (int i = 0; i < 8; i++) stream += std::string("\0\0\0\xff\xff", 5);
+    return stream + std::string("\x03\0", 2);
+}

@@ -25,3 +25,7 @@ Bytes ExtraField(uint16_t id, uint16_t size);
 
 // text as one raw DEFLATE stream, as a ZIP entry of method 8 holds it.
 std::string RawDeflate(const std::string& text);
+
+// A 42-byte raw DEFLATE stream of nothing (eight empty stored blocks, then an empty final
+// one), as some writers give a folder.
+std::string DeflatedNothing();
