@@ -86,11 +86,21 @@ add_custom_target(split_set DEPENDS ${SPLIT_SET_DIR}/set.zip)
 add_dependencies(engine_tests_win32 split_set)
 target_compile_definitions(engine_tests_win32 PRIVATE KELVOR_SPLIT_SET="Z:${SPLIT_SET_DIR}")
 
-# Folder names in a double-byte code page, under a Japanese locale.
+# Folder and entry names in a double-byte code page, under a Japanese locale. Wine takes the
+# code page from the locale's name, but encodes file names only in a locale that exists; the
+# locale is made here, so the machine need not have generated it.
+set(JAPANESE_LOCALE_DIR ${CMAKE_BINARY_DIR}/locale)
+add_custom_command(OUTPUT ${JAPANESE_LOCALE_DIR}/ja_JP.UTF-8/LC_CTYPE
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${JAPANESE_LOCALE_DIR}
+  COMMAND localedef -i ja_JP -f UTF-8 ${JAPANESE_LOCALE_DIR}/ja_JP.UTF-8
+  COMMENT "Making the Japanese locale for the double-byte tests")
+add_custom_target(japanese_locale DEPENDS ${JAPANESE_LOCALE_DIR}/ja_JP.UTF-8/LC_CTYPE)
+add_dependencies(engine_tests_win32 japanese_locale)
 add_test(NAME double_byte_folders
          COMMAND engine_tests_win32 --gtest_filter=DoubleByte.* --gtest_output=xml:test-results/double_byte_folders.xml
          WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-set_tests_properties(double_byte_folders PROPERTIES ENVIRONMENT LC_ALL=ja_JP.UTF-8 TIMEOUT 120)
+set_tests_properties(double_byte_folders PROPERTIES ENVIRONMENT "LC_ALL=ja_JP.UTF-8;LOCPATH=${JAPANESE_LOCALE_DIR}"
+                     TIMEOUT 120)
 
 # The pictures in the docs, taken by driving the stub (scripts/screenshots).
 add_executable(screenshots ${SCREENSHOTS_MAIN} ${PROJECT_SOURCE_DIR}/tests/program/program_support.cpp

@@ -78,7 +78,7 @@ bool IsFolderName(const char* name, unsigned length) {
 
 void ExtractFileEntry() {
     BuildTargetPath();
-    CreateFolders();
+    CreateFolders(false);
     if (!ConfirmOverwrite()) {
         SkipEntryData(LocalHeader.CompressedSize);
         return;
@@ -108,7 +108,7 @@ void ProcessLocalEntry() {
     if (IsUnsafeEntryName(EntryPath, length)) RefuseEntry();
 
     if (IsFolderName(EntryPath, length)) {
-        CreateFolders();
+        CreateFolders(true);
         // Whatever its sizes say, a folder's data is passed over: read as headers, it could
         // hold entries that no ZIP tool lists.
         SkipEntryData(LocalHeader.CompressedSize);

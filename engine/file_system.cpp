@@ -1,4 +1,4 @@
-// Drive, existence and folder-creation checks through the platform's calls.
+// Drive, existence, link and folder-creation checks through the platform's calls.
 #include "engine/file_system.h"
 #include <windows.h>
 
@@ -17,3 +17,8 @@ bool PathExists(const char* path, unsigned* isFolder) {
 }
 
 bool CreateFolder(const char* path) { return !CreateDirectoryA(path, nullptr); }
+
+bool IsReparsePoint(const char* path) {
+    const DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}

@@ -1,4 +1,4 @@
-// The file-system questions the engine asks: drives, existing items, new folders.
+// The file-system questions the engine asks: drives, existing items, links, new folders.
 #pragma once
 
 // True when the drive named by the path's first character exists.
@@ -7,3 +7,5 @@ bool IsValidDrive(const char* path);
 bool PathExists(const char* path, unsigned* isFolder = nullptr);
 // Creates one folder; true when that failed.
 bool CreateFolder(const char* path);
+// Whether the item is a reparse point (a junction or symbolic link), which may lead anywhere.
+bool IsReparsePoint(const char* path);

@@ -31,18 +31,47 @@ void FormatWithPath(int index, const char* path) {
     wsprintfA(MessageBuffer, text, path);
 }
 
+// The next separator at or after p, or the end. A double-byte character is stepped over
+// whole: its second byte may be that of a backslash.
+char* NextSeparator(char* p) {
+    while (*p && !IsPathSeparator(*p)) p += IsDBCSLeadByte(static_cast<BYTE>(*p)) && p[1] ? 2 : 1;
+    return p;
+}
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Whether path begins with folder, ASCII letters in either case. A double-byte character must
+// match byte for byte, so that its second byte is never folded as a letter.
+bool BeginsWithFolder(const char* path, const char* folder) {
+    while (*folder) {
+        if (IsDBCSLeadByte(static_cast<BYTE>(*folder)) && folder[1]) {
+            if (path[0] != folder[0] || path[1] != folder[1]) return false;
+            path += 2;
+            folder += 2;
+        } else if (AsciiUpper(*path++) != AsciiUpper(*folder++)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The target folder as entries' paths are joined under it: with its separator, so that a
+// bare drive "D:" is that drive's root, not the current folder there.
+void JoinedTargetFolder(char* folder) {
+    lstrcpyA(folder, TargetFolder);
+    if (folder[0]) AppendSeparator(folder);
+}
+
 // What an entry creates must lie inside the target folder, whatever its name held.
 void CheckInsideTarget(const char* path) {
-    char folder[ScratchSize], full[ScratchSize];
-    DWORD n = GetFullPathNameA(TargetFolder[0] ? TargetFolder : ".", ScratchSize - 1, folder, nullptr);
+    char joined[ScratchSize], folder[ScratchSize], full[ScratchSize];
+    JoinedTargetFolder(joined);
+    DWORD n = GetFullPathNameA(joined[0] ? joined : ".", ScratchSize - 1, folder, nullptr);
     if (n == 0 || n >= ScratchSize - 1) RefuseEntry();
     AppendSeparator(folder);
     n = GetFullPathNameA(path, ScratchSize, full, nullptr);
     if (n == 0 || n >= ScratchSize) RefuseEntry();
-    const int length = lstrlenA(folder);
-    if (lstrlenA(full) < length ||
-        CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, full, length, folder, length) != CSTR_EQUAL)
-        RefuseEntry();
+    if (!BeginsWithFolder(full, folder)) RefuseEntry();
 }
 
 const char* WithoutLeadingSeparator(const char* name) { return IsPathSeparator(*name) ? name + 1 : name; }
@@ -69,15 +98,12 @@ void BuildTargetPath() {
         if (*p == '/') *p = '\\';
 }
 
-void CreateFolders() {
+void CreateFolders(bool directoryEntry) {
     char scratch[ScratchSize];
-    const int length = lstrlenA(EntryPath);
-    if (length > 0 && IsPathSeparator(EntryPath[length - 1])) {
+    if (directoryEntry) {
         // A directory entry still holds its stored name; it loses a leading separator as a
         // file's name does.
-        lstrcpyA(scratch, TargetFolder);
-        const int folderLength = lstrlenA(TargetFolder);
-        if (folderLength > 0 && !IsPathSeparator(TargetFolder[folderLength - 1])) lstrcatA(scratch, "\\");
+        JoinedTargetFolder(scratch);
         lstrcatA(scratch, WithoutLeadingSeparator(EntryPath));
     } else {
         lstrcpyA(scratch, EntryPath);
@@ -93,24 +119,28 @@ void CreateFolders() {
     char* p = scratch;
     if (p[0] == '\\' && p[1] == '\\') {
         // Server and share are never tested or created.
-        for (p += 2; *p && !IsPathSeparator(*p); p++) {}
-        if (*p)
-            for (p++; *p && !IsPathSeparator(*p); p++) {}
+        p = NextSeparator(p + 2);
+        if (*p) p = NextSeparator(p + 1);
     }
     if (IsPathSeparator(*p)) p++;
 
-    const char* const end = FileNamePart(scratch);
-    while (p < end) {
-        while (*p && !IsPathSeparator(*p)) p++;
-        if (!*p) break;
+    // Below the target folder an existing link could lead the entry anywhere; the target
+    // folder itself, and what lies above it, the user chose.
+    char joined[ScratchSize];
+    JoinedTargetFolder(joined);
+    const char* const below = scratch + lstrlenA(joined);
+    while (*(p = NextSeparator(p))) {
         *p = '\0';
         const bool bareDrive = scratch[1] == ':' && scratch[2] == '\0';
-        if (!PathExists(scratch) && !bareDrive && CreateFolder(scratch)) {
+        if (PathExists(scratch)) {
+            if (p > below && IsReparsePoint(scratch)) RefuseEntry();
+        } else if (!bareDrive && CreateFolder(scratch)) {
             FormatWithPath(MsgCannotCreateFolder, scratch);
             FatalError(MessageBuffer);
         }
         *p++ = '\\';
     }
+    if (!directoryEntry && IsReparsePoint(scratch)) RefuseEntry();
 }
 
 bool ConfirmOverwrite() {

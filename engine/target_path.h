@@ -10,8 +10,10 @@ extern char TargetFolder[TargetFolderSize];
 
 // Replaces a file entry's stored name in EntryPath with its full target path.
 void BuildTargetPath();
-// Creates the missing folders of EntryPath, the directory itself for a directory entry.
-void CreateFolders();
+// Creates the missing folders of EntryPath: of a file entry's built path, or of a directory
+// entry's stored name, the directory itself included. Refuses a path through a link below
+// the target folder.
+void CreateFolders(bool directoryEntry);
 // Whether the file at EntryPath may be written; unwinds with RunCancelled on Cancel.
 bool ConfirmOverwrite();
 // Ends the run with the box that names the entry in CurrentName as unsafe.

@@ -11,6 +11,7 @@
 #include "image/sfx_config.h"
 #include "image/sfx_strings.h"
 #include "startup/fatal_error.h"
+#include "startup/format_text.h"
 #include "startup/message_box.h"
 #include "startup/parse_options.h"
 #include "startup/program_state.h"
@@ -168,7 +169,7 @@ void OnTimer(HWND dialog, WPARAM id) {
 
 void HelpCommand() {
     char text[515];
-    wsprintfA(text, MessageText(MsgLongInstructions), FileNamePart(OwnPath));
+    FormatText(text, sizeof text, MessageText(MsgLongInstructions), FileNamePart(OwnPath));
     ShowMessageBox(text, MB_OK);
 }
 

@@ -32,7 +32,10 @@ void RemoveTree(const std::string& path) {
             std::string name = found.cFileName;
             if (name == "." || name == "..") continue;
             std::string child = path + "\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            // A link is never followed: what it leads to is not the test's.
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                RemoveDirectoryA(child.c_str());
+            else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                 RemoveTree(child);
             else
                 DeleteFileA(child.c_str());
@@ -51,7 +54,7 @@ void ListInto(const std::string& root, const std::string& relative, std::vector<
         if (name == "." || name == "..") continue;
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             out.push_back(relative + name + "/");
-            ListInto(root, relative + name + "\\", out);
+            ListInto(root, relative + name + "/", out);
         } else {
             out.push_back(relative + name);
         }
@@ -61,11 +64,12 @@ void ListInto(const std::string& root, const std::string& relative, std::vector<
 
 }  // namespace
 
-TempFolder::TempFolder() {
+TempFolder::TempFolder(const std::string& parent) {
     static unsigned counter;
     char base[MAX_PATH];
     GetTempPathA(MAX_PATH, base);
-    path_ = std::string(base) + "kelvor-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
+    path_ = (parent.empty() ? std::string(base) : parent) + "kelvor-test-" + std::to_string(GetCurrentProcessId()) +
+            "-" + std::to_string(++counter);
     RemoveTree(path_);
     CreateDirectoryA(path_.c_str(), nullptr);
 }
@@ -163,8 +167,8 @@ bool FolderExists(const std::string& path) {
 
 std::vector<std::string> ListTree(const std::string& folder) {
     std::vector<std::string> out;
+    // Built with '/' from the start: a name's second byte may be that of a backslash.
     ListInto(folder, "", out);
-    for (auto& s : out) std::replace(s.begin(), s.end(), '\\', '/');
     std::sort(out.begin(), out.end());
     return out;
 }

@@ -7,10 +7,11 @@
 #include "tests/engine_support/zip_writer.h"
 #include "tools/build_options.h"
 
-// A fresh empty folder for one test, removed with everything in it by the destructor.
+// A fresh empty folder for one test, removed with everything in it by the destructor; in
+// the temporary folder, or in parent when given.
 class TempFolder {
 public:
-    TempFolder();
+    explicit TempFolder(const std::string& parent = "");
     ~TempFolder();
     const std::string& Path() const { return path_; }
     std::string operator/(const std::string& name) const { return path_ + "\\" + name; }

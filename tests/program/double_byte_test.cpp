@@ -1,7 +1,8 @@
-// Folder names in a double-byte code page, where the second byte of a character may be a
-// backslash that byte-wise path handling would take for a separator. Runs in code page 932:
-// ctest's double_byte_folders starts these tests under a Japanese locale.
+// Folder and entry names in a double-byte code page, where the second byte of a character may
+// be a backslash that byte-wise path handling would take for a separator. Runs in code page
+// 932: ctest's double_byte_folders starts these tests under a Japanese locale.
 #include <gtest/gtest.h>
+#include "startup/format_text.h"
 #include "tests/program/program_support.h"
 
 namespace {
@@ -32,6 +33,39 @@ TEST_F(DoubleByte, ATypedFolderWithABackslashByteIsRefused) {
     EXPECT_EQ(ListTree(folder.Path()), std::vector<std::string>{"setup.exe"});
     PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+// Names whose characters end in a backslash byte: a file stays a file, a folder is named by
+// its whole characters.
+TEST_F(DoubleByte, EntryNamesWithABackslashByte) {
+    const std::string name = BackslashByteName;
+    const struct {
+        std::string Entry;
+        std::vector<std::string> Written;
+    } cases[] = {
+        {name, {name}},
+        {"d/" + name, {"d/", "d/" + name}},
+        {name + "/f.txt", {name + "/", name + "/f.txt"}},
+        {"d" + name + "/", {"d" + name + "/"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Entry);
+        TempFolder folder;
+        const std::string image = MakeImage(folder, MakeZip({{c.Entry, Bytes{'x'}, 0}})), target = folder / "out";
+        DrivenProgram program;
+        ASSERT_TRUE(program.Start(Quoted(image) + " -auto " + Quoted(target)));
+        EXPECT_EQ(program.WaitForExit(), 0) << program.Transcript();
+        EXPECT_EQ(ListTree(target), c.Written);
+    }
+}
+
+// A text too long for its buffer is cut after a whole character, never inside one.
+TEST_F(DoubleByte, FormattedTextIsCutAtAWholeCharacter) {
+    char buffer[8];
+    FormatText(buffer, 4, "%s", (std::string("ab") + BackslashByteName).c_str());
+    EXPECT_STREQ(buffer, "ab");
+    FormatText(buffer, 5, "%s", (std::string("ab") + BackslashByteName).c_str());
+    EXPECT_STREQ(buffer, "ab" "\x95\x5C");
 }
 
 }  // namespace

@@ -5,6 +5,44 @@
 #include <cstring>
 #include "tools/image_builder.h"
 
+namespace {
+
+// The Unix path Wine gives a Windows path, or "" when there is none.
+std::string UnixPath(const std::string& path) {
+    using UnixFileNameCall = char*(CDECL*)(LPCWSTR);
+    const auto convert = reinterpret_cast<UnixFileNameCall>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
+    wchar_t wide[MAX_PATH];
+    if (!convert || !MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH)) return "";
+    char* unix = convert(wide);
+    if (!unix) return "";
+    std::string result = unix;
+    HeapFree(GetProcessHeap(), 0, unix);
+    return result;
+}
+
+void StartUnixProgram(std::string commandLine) {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return;
+    if (process.hThread) CloseHandle(process.hThread);
+    if (process.hProcess) CloseHandle(process.hProcess);
+}
+
+bool IsLink(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// Waits, at most 10 seconds, until the link stands or not.
+void AwaitLink(const std::string& path, bool standing) {
+    for (int waited = 0; waited < 10000 && IsLink(path) != standing; waited += 20) Sleep(20);
+}
+
+}  // namespace
+
 std::string MakeImage(const TempFolder& folder, const Bytes& zip, const SfxSettings& settings, void (*damage)(Bytes&),
                       const std::string& name) {
     Bytes image;
@@ -60,3 +98,18 @@ void UnzipInto(HWND dialog, const std::string& folder) {
     TypeText(dialog, FolderEditId, folder);
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
 }
+
+FolderLink::FolderLink(const std::string& link, const std::string& folder) : link_(link) {
+    const std::string unixLink = UnixPath(link), unixFolder = UnixPath(folder);
+    if (unixLink.empty() || unixFolder.empty()) return;
+    StartUnixProgram("Z:\\bin\\ln -s " + Quoted(unixFolder) + " " + Quoted(unixLink));
+    AwaitLink(link_, true);
+}
+
+FolderLink::~FolderLink() {
+    if (!Made()) return;
+    StartUnixProgram("Z:\\bin\\rm " + Quoted(UnixPath(link_)));
+    AwaitLink(link_, false);
+}
+
+bool FolderLink::Made() const { return IsLink(link_); }

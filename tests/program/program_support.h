@@ -32,3 +32,17 @@ HWND StartToDialog(DrivenProgram& program, const std::string& image, const std::
 
 // Types folder into the folder box and presses Unzip.
 void UnzipInto(HWND dialog, const std::string& folder);
+
+// A Unix symbolic link to a folder, which Wine shows as a reparse point, removed again by the
+// destructor. Windows programs under Wine cannot make one: ln and rm do, as Unix programs that
+// Wine starts on their own, so each is waited for by what it changes.
+class FolderLink {
+public:
+    FolderLink(const std::string& link, const std::string& folder);
+    ~FolderLink();
+    // Whether the link stands, seen as a reparse point.
+    bool Made() const;
+
+private:
+    std::string link_;
+};
