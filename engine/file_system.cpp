@@ -18,7 +18,10 @@ bool PathExists(const char* path, unsigned* isFolder) {
 
 bool CreateFolder(const char* path) { return !CreateDirectoryA(path, nullptr); }
 
-bool IsReparsePoint(const char* path) {
-    const DWORD attributes = GetFileAttributesA(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+bool IsLink(const char* path) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(path, &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    FindClose(search);
+    return IsLinkTag(found.dwFileAttributes, found.dwReserved0);
 }

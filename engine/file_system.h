@@ -1,5 +1,6 @@
 // The file-system questions the engine asks: drives, existing items, links, new folders.
 #pragma once
+#include <cstdint>
 
 // True when the drive named by the path's first character exists.
 bool IsValidDrive(const char* path);
@@ -7,5 +8,13 @@ bool IsValidDrive(const char* path);
 bool PathExists(const char* path, unsigned* isFolder = nullptr);
 // Creates one folder; true when that failed.
 bool CreateFolder(const char* path);
-// Whether the item is a reparse point (a junction or symbolic link), which may lead anywhere.
-bool IsReparsePoint(const char* path);
+// Whether the item is a symbolic link or junction, which may lead anywhere.
+bool IsLink(const char* path);
+
+// The decision on an item's attributes and reparse tag. Microsoft's tags say whether they name
+// another place (symbolic links and junctions do; cloud placeholders and deduplicated files do
+// not); a tag of another kind, or none where the platform does not fill it, counts as a link.
+constexpr bool IsLinkTag(uint32_t attributes, uint32_t tag) {
+    constexpr uint32_t ReparsePoint = 0x400, MicrosoftTag = 0x80000000, NameSurrogate = 0x20000000;
+    return (attributes & ReparsePoint) && (!(tag & MicrosoftTag) || (tag & NameSurrogate));
+}

@@ -133,14 +133,14 @@ void CreateFolders(bool directoryEntry) {
         *p = '\0';
         const bool bareDrive = scratch[1] == ':' && scratch[2] == '\0';
         if (PathExists(scratch)) {
-            if (p > below && IsReparsePoint(scratch)) RefuseEntry();
+            if (p > below && IsLink(scratch)) RefuseEntry();
         } else if (!bareDrive && CreateFolder(scratch)) {
             FormatWithPath(MsgCannotCreateFolder, scratch);
             FatalError(MessageBuffer);
         }
         *p++ = '\\';
     }
-    if (!directoryEntry && IsReparsePoint(scratch)) RefuseEntry();
+    if (!directoryEntry && IsLink(scratch)) RefuseEntry();
 }
 
 bool ConfirmOverwrite() {

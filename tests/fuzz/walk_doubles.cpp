@@ -164,6 +164,7 @@ HANDLE FindFirstFileA(LPCSTR path, WIN32_FIND_DATAA* found) {
     const DWORD attributes = GetFileAttributesA(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) return INVALID_HANDLE_VALUE;
     found->dwFileAttributes = attributes;
+    found->dwReserved0 = 0;
     return reinterpret_cast<HANDLE>(static_cast<intptr_t>(7));
 }
 BOOL FindClose(HANDLE) { return TRUE; }

@@ -56,8 +56,8 @@ uint32_t Le32(const Bytes& b, uint64_t at) { return b[at] | b[at + 1] << 8 | b[a
 uint16_t Le16(const Bytes& b, uint64_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
 
 // The local header offsets that the central directory lists, as a ZIP tool reads it, when the
-// entries it lists fill the archive up to the directory without a gap: then no byte is left
-// where an unlisted entry could stand. False for any other archive.
+// entries it lists fill the archive up to the directory, and the directory up to the end
+// record, without a gap: then no byte is left where an unlisted entry could stand. False for any other archive.
 bool ListsEveryByte(const Bytes& zip, std::set<uint64_t>& listed) {
     constexpr uint64_t EndSize = 22, CentralSize = 46, LocalSize = 30, DescriptorSize = 16;
     uint64_t end = zip.size();
@@ -69,6 +69,7 @@ bool ListsEveryByte(const Bytes& zip, std::set<uint64_t>& listed) {
     }
     if (end == zip.size()) return false;
     const uint64_t directory = Le32(zip, end + 16);
+    if (directory + Le32(zip, end + 12) != end) return false;
     std::map<uint64_t, uint64_t> spans;  // local header offset: end of its entry
     uint64_t p = directory;
     for (unsigned i = 0; i < Le16(zip, end + 10); i++) {
@@ -80,6 +81,7 @@ bool ListsEveryByte(const Bytes& zip, std::set<uint64_t>& listed) {
                        (descriptor ? DescriptorSize : 0);
         p += CentralSize + Le16(zip, p + 28) + Le16(zip, p + 30) + Le16(zip, p + 32);
     }
+    if (p != end) return false;
     uint64_t next = 0;
     for (const auto& span : spans) {
         if (span.first != next) return false;

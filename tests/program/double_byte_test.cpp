@@ -51,7 +51,8 @@ TEST_F(DoubleByte, EntryNamesWithABackslashByte) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Entry);
         TempFolder folder;
-        const std::string image = MakeImage(folder, MakeZip({{c.Entry, Bytes{'x'}, 0}})), target = folder / "out";
+        const Bytes data = c.Entry.back() == '/' ? Bytes{} : Bytes{'x'};  // a folder holds none
+        const std::string image = MakeImage(folder, MakeZip({{c.Entry, data, 0}})), target = folder / "out";
         DrivenProgram program;
         ASSERT_TRUE(program.Start(Quoted(image) + " -auto " + Quoted(target)));
         EXPECT_EQ(program.WaitForExit(), 0) << program.Transcript();

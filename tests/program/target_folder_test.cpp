@@ -36,7 +36,8 @@ TEST(TargetFolder, ALinkBelowItIsNotFollowed) {
         const std::string target = folder / "out";
         CreateDirectoryA(target.c_str(), nullptr);
         CreateDirectoryA((target + "\\in").c_str(), nullptr);
-        const std::string image = MakeImage(folder, MakeZip({{"fine.txt", Text("fine"), 0}, {entry, Text("x"), 0}}));
+        const Bytes data = std::string(entry).back() == '/' ? Bytes{} : Text("x");  // a folder holds none
+        const std::string image = MakeImage(folder, MakeZip({{"fine.txt", Text("fine"), 0}, {entry, data, 0}}));
         FolderLink atTop(target + "\\link", outside.Path()), inFolder(target + "\\in\\link", outside.Path());
         ASSERT_TRUE(atTop.Made() && inFolder.Made());
         DrivenProgram program;

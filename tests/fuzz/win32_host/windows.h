@@ -34,6 +34,7 @@ struct FILETIME {
 };
 struct WIN32_FIND_DATAA {
     DWORD dwFileAttributes;
+    DWORD dwReserved0;  // the reparse tag
     char cFileName[260];
 };
 
