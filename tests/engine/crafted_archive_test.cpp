@@ -23,15 +23,7 @@ protected:
 
 // Entries that only a walk through data would find: nothing but the listed entries is written.
 TEST_F(CraftedArchive, HiddenEntriesAreNeverWritten) {
-    const struct {
-        const char* Name;
-        Bytes Zip;
-        std::vector<std::string> Written;
-    } cases[] = {
-        {"after a deflate stream that ends early", StreamEndingEarly(), {"listed.txt", "readme.txt"}},
-        {"in a folder entry's data", FolderWithData(), {"docs/", "readme.txt"}},
-    };
-    for (const auto& c : cases) {
+    for (const HiddenEntryCase& c : HiddenEntryCases()) {
         SCOPED_TRACE(c.Name);
         TempFolder out;
         ResetBoxes();

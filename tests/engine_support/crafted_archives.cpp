@@ -27,3 +27,10 @@ Bytes FolderWithData() {
     folder.UncompressedSize = static_cast<uint32_t>(folder.Compressed.size());
     return MakeZip({folder, {"readme.txt", Text("readme"), 0}});
 }
+
+std::vector<HiddenEntryCase> HiddenEntryCases() {
+    return {
+        {"after a deflate stream that ends early", StreamEndingEarly(), {"listed.txt", "readme.txt"}},
+        {"in a folder entry's data", FolderWithData(), {"docs/", "readme.txt"}},
+    };
+}

@@ -56,8 +56,9 @@ uint32_t Le32(const Bytes& b, uint64_t at) { return b[at] | b[at + 1] << 8 | b[a
 uint16_t Le16(const Bytes& b, uint64_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
 
 // The local header offsets that the central directory lists, as a ZIP tool reads it, when the
-// entries it lists fill the archive up to the directory, and the directory up to the end
-// record, without a gap: then no byte is left where an unlisted entry could stand. False for any other archive.
+// entries it lists, sized as their local headers say, fill the archive up to the directory, and
+// the directory up to the end record, without a gap: then no byte is left where an unlisted
+// entry could stand. False for any other archive.
 bool ListsEveryByte(const Bytes& zip, std::set<uint64_t>& listed) {
     constexpr uint64_t EndSize = 22, CentralSize = 46, LocalSize = 30, DescriptorSize = 16;
     uint64_t end = zip.size();
@@ -76,7 +77,9 @@ bool ListsEveryByte(const Bytes& zip, std::set<uint64_t>& listed) {
         if (p + CentralSize > end || Le32(zip, p) != 0x02014B50) return false;
         const uint64_t local = Le32(zip, p + 42);
         if (local + LocalSize > directory || Le32(zip, local) != 0x04034B50) return false;
-        const bool descriptor = Le16(zip, p + 8) & 8;
+        // The walk reads the local header alone: its size must be the one the tools read.
+        if (Le32(zip, local + 18) != Le32(zip, p + 20)) return false;
+        const bool descriptor = Le16(zip, local + 6) & 8;
         spans[local] = local + LocalSize + Le16(zip, local + 26) + Le16(zip, local + 28) + Le32(zip, p + 20) +
                        (descriptor ? DescriptorSize : 0);
         p += CentralSize + Le16(zip, p + 28) + Le16(zip, p + 30) + Le16(zip, p + 32);

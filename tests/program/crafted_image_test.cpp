@@ -7,15 +7,7 @@
 namespace {
 
 TEST(CraftedImage, WritesOnlyTheListedEntries) {
-    const struct {
-        const char* Name;
-        Bytes Zip;
-        std::vector<std::string> Written;
-    } cases[] = {
-        {"after a deflate stream that ends early", StreamEndingEarly(), {"listed.txt", "readme.txt"}},
-        {"in a folder entry's data", FolderWithData(), {"docs/", "readme.txt"}},
-    };
-    for (const auto& c : cases) {
+    for (const HiddenEntryCase& c : HiddenEntryCases()) {
         SCOPED_TRACE(c.Name);
         TempFolder folder;
         const std::string image = MakeImageAround(folder, c.Zip), target = folder / "out";
