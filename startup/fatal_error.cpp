@@ -8,6 +8,7 @@
 
 void FatalError(const char* text) {
     ShowMessageBox(text, MB_ICONERROR);
+    ProgramExitCode = ExitFailed;
     Unwind(RunAborted);
 }
 
@@ -22,4 +23,7 @@ void ReportReadError(int code) {
     FatalError(MessageBuffer);
 }
 
-void AbortRun() { Unwind(RunAborted); }
+void AbortRun() {
+    ProgramExitCode = ExitFailed;
+    Unwind(RunAborted);
+}

@@ -20,5 +20,5 @@ enum ReadErrorCode : int {
 [[noreturn]] void FatalError(const char* text);
 [[noreturn]] void ReportHeaderCorrupt();
 [[noreturn]] void ReportReadError(int code);
-// Ends the operation as the user asked, without a box.
+// Ends the operation without a box when the user gives up on a disk: a missing disk fails the run.
 [[noreturn]] void AbortRun();

@@ -9,4 +9,5 @@ char OwnPath[OwnPathSize];
 char* MessageBuffer;
 bool OverwriteWithoutPrompt;
 bool Windows4OrLater;
+ExitCode ProgramExitCode = ExitCancelled;
 ShellEntryPoints ShellModule;

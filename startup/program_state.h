@@ -15,6 +15,11 @@ extern char* MessageBuffer;        // MessageBufferSize bytes for formatted mess
 extern bool OverwriteWithoutPrompt;
 extern bool Windows4OrLater;
 
+// What the process ends with, for a caller that sees nothing else: whether the files were unzipped.
+enum ExitCode : int { ExitUnzipped = 0, ExitFailed = 1, ExitCancelled = 2 };
+// The last Unzip command's outcome, or of the failure that ends the program; cancelled until then.
+extern ExitCode ProgramExitCode;
+
 // The shell's folder browser, looked up at run time; any of them may be null.
 struct ShellEntryPoints {
     HMODULE Module;

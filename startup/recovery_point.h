@@ -15,5 +15,5 @@ extern std::jmp_buf* RecoveryPoint;
 #endif
 
 // Unwinds to the recovery point in force with code (1 or 2). With none in force the box
-// has been shown and the program ends, with exit code 0.
+// has been shown and the program ends with ProgramExitCode.
 [[noreturn]] void Unwind(int code);

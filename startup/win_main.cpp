@@ -1,4 +1,4 @@
-// Start-up in its fixed order, the main dialog, and teardown; every path returns 0.
+// Start-up in its fixed order, the main dialog, and teardown; returns the process exit code.
 #include "startup/win_main.h"
 #include <csetjmp>
 #include <initializer_list>
@@ -139,38 +139,38 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) {
     CustomCaption = AllocateText(CustomCaptionSize);
     InfoText = AllocateText(InfoTextSize);
     MessageBuffer = AllocateText(MessageBufferSize);
-    if (!CustomCaption || !InfoText || !MessageBuffer) return 0;  // nothing could be shown
+    if (!CustomCaption || !InfoText || !MessageBuffer) return ExitFailed;  // nothing could be shown
     FindOwnPath();
 
     std::jmp_buf point;
     RecoveryPoint = &point;
-    if (ArmRecoveryPoint(point)) return 0;
+    if (ArmRecoveryPoint(point)) return ProgramExitCode;
     LoadImage();
     if (!CheckEntryPoint()) {
         MessageBoxA(nullptr, MessageText(MsgImageDamaged), ProgramCaption, MB_ICONERROR);
-        return 0;
+        return ExitFailed;
     }
     if (HasInfoOption(arguments)) {
         MessageBoxA(nullptr, InfoText, ProgramCaption, MB_OK);
-        return 0;
+        return ExitUnzipped;
     }
     const unsigned major = LOBYTE(LOWORD(version));
     if ((version & 0x80000000) && major < 4) {
         MessageBoxA(nullptr, MessageText(MsgNeedsWindows95), ProgramCaption, MB_OK);
-        return 0;
+        return ExitFailed;
     }
     Windows4OrLater = major >= 4;
     if (SfxConfig.CompleteMarker == 0) {
         MessageBoxA(nullptr, MessageText(MsgIncomplete), ProgramCaption, MB_ICONERROR);
-        return 0;
+        return ExitFailed;
     }
     OverwriteWithoutPrompt = (SfxConfig.Flags & SfxOverwriteWithoutPrompt) != 0;
     EntryEncrypted = (SfxConfig.Flags & SfxPasswordProtected) != 0;
     RegisterMeterClass(instance);
-    if (!ShowStartupPrompt()) return 0;
+    if (!ShowStartupPrompt()) return ExitCancelled;
     if (SfxConfig.Flags & SfxAutoMode) AutoMode = true;
     ParseOptions(arguments);
     RunMainDialog();
     Teardown();
-    return 0;
+    return ProgramExitCode;
 }

@@ -119,6 +119,7 @@ void FinishRun(HWND dialog, int result) {
         EndDialog(dialog, 1);
         return;
     }
+    ProgramExitCode = ExitUnzipped;
     char text[300];
     wsprintfA(text, MessageText(MsgFilesUnzipped), FilesDone);
     ShowStatus(dialog, text);
@@ -128,8 +129,10 @@ void FinishRun(HWND dialog, int result) {
         ShowMessageBox(text, MB_OK);
 }
 
-// The Unzip command's steps; button 1 stays disabled while they run.
+// The Unzip command's steps; button 1 stays disabled while they run. The exit code is the
+// command's outcome: a failure's box marks it failed, only a completed run marks it unzipped.
 void UnzipCommand(HWND dialog) {
+    ProgramExitCode = ExitCancelled;
     SendMessageA(dialog, DM_SETDEFID, IDCANCEL, 0);
     SendDlgItemMessageA(dialog, IDOK, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
     SendDlgItemMessageA(dialog, IDCANCEL, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
@@ -138,8 +141,10 @@ void UnzipCommand(HWND dialog) {
     GetDlgItemTextA(dialog, FolderEditId, TargetFolder, TargetFolderSize);
     if (!TargetFolder[0]) {
         ShowMessageBox(MessageText(MsgNoFolder), MB_ICONERROR);
+        ProgramExitCode = ExitFailed;
     } else if (FolderHasUnsupportedChars(TargetFolder)) {
         ShowMessageBox(UnsupportedFolderText, MB_ICONERROR);
+        ProgramExitCode = ExitFailed;
     } else {
         ShowStatus(dialog, "");
         if (!AskPassword(dialog)) {

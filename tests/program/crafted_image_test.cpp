@@ -13,7 +13,7 @@ TEST(CraftedImage, WritesOnlyTheListedEntries) {
         const std::string image = MakeImageAround(folder, c.Zip), target = folder / "out";
         DrivenProgram program;
         ASSERT_TRUE(program.Start(Quoted(image) + " -auto " + Quoted(target)));
-        EXPECT_EQ(program.WaitForExit(), 0) << program.Transcript();
+        EXPECT_EQ(program.WaitForExit(), Unzipped) << program.Transcript();
         EXPECT_EQ(ListTree(target), c.Written);
     }
 }

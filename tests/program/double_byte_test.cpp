@@ -32,7 +32,7 @@ TEST_F(DoubleByte, ATypedFolderWithABackslashByteIsRefused) {
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
     EXPECT_EQ(ListTree(folder.Path()), std::vector<std::string>{"setup.exe"});
     PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_EQ(program.WaitForExit(), Failed);  // the last Unzip ended in an error box
 }
 
 // Names whose characters end in a backslash byte: a file stays a file, a folder is named by
@@ -55,7 +55,7 @@ TEST_F(DoubleByte, EntryNamesWithABackslashByte) {
         const std::string image = MakeImage(folder, MakeZip({{c.Entry, data, 0}})), target = folder / "out";
         DrivenProgram program;
         ASSERT_TRUE(program.Start(Quoted(image) + " -auto " + Quoted(target)));
-        EXPECT_EQ(program.WaitForExit(), 0) << program.Transcript();
+        EXPECT_EQ(program.WaitForExit(), Unzipped) << program.Transcript();
         EXPECT_EQ(ListTree(target), c.Written);
     }
 }

@@ -98,7 +98,7 @@ TEST(FullArchiver, StartedOnTheProgramsOwnFile) {
         HWND dialog = StartToDialog(program, image);
         ASSERT_NE(dialog, nullptr);
         PostMessageA(dialog, WM_COMMAND, ArchiverButtonId, 0);
-        EXPECT_EQ(program.WaitForExit(), 0);
+        EXPECT_EQ(program.WaitForExit(), Cancelled);  // handed over before any run
         EXPECT_EQ(Recorded(log), ArchiverPath() + "\n" + ArchiverPath() + " \"" + (c.Passed ? c.Passed : image) + "\"");
     }
     SetEnvironmentVariableA("KELVOR_ARCHIVER_LOG", nullptr);
@@ -125,7 +125,7 @@ TEST(FullArchiver, OnlyTheRegisteredProgramStarts) {
         HWND dialog = StartToDialog(program, image);
         ASSERT_NE(dialog, nullptr);
         PostMessageA(dialog, WM_COMMAND, ArchiverButtonId, 0);
-        EXPECT_EQ(program.WaitForExit(), 0);
+        EXPECT_EQ(program.WaitForExit(), Cancelled);  // handed over before any run
         EXPECT_EQ(Recorded(log), installed + "\n" + Quoted(installed) + " " + Quoted(image));
     }
     SetEnvironmentVariableA("KELVOR_ARCHIVER_LOG", nullptr);
@@ -162,7 +162,7 @@ TEST(FullArchiver, NotFound) {
         Sleep(300);
         EXPECT_TRUE(IsWindowVisible(dialog));
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        EXPECT_EQ(program.WaitForExit(), 0);
+        EXPECT_EQ(program.WaitForExit(), Cancelled);
         EXPECT_TRUE(ReadFileBytes(log).empty());
     }
     SetEnvironmentVariableA("KELVOR_ARCHIVER_LOG", nullptr);

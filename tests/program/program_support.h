@@ -14,6 +14,10 @@ enum : int {
     PasswordEditId = 402
 };
 
+// The stub's exit codes, as scripts rely on them: the files were unzipped, a failure stopped
+// it, the user stopped it.
+enum : long { Unzipped = 0, Failed = 1, Cancelled = 2 };
+
 // The real stub and zip made into folder\name, then changed by damage when given.
 std::string MakeImage(const TempFolder& folder, const Bytes& zip, const SfxSettings& settings = {},
                       void (*damage)(Bytes&) = nullptr, const std::string& name = "setup.exe");

@@ -23,7 +23,7 @@ TEST(Program, AttendedRunFromTheDialog) {
     // After a run Enter means Close.
     EXPECT_EQ(LOWORD(SendMessageA(dialog, DM_GETDEFID, 0, 0)), IDCANCEL);
     PostMessageA(GetDlgItem(dialog, FolderEditId), WM_KEYDOWN, VK_RETURN, 1);
-    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_EQ(program.WaitForExit(), Unzipped);
 }
 
 // Help and About answer with a box and leave the dialog as it was; Browse opens the system's
@@ -56,7 +56,7 @@ TEST(Program, HelpAboutAndBrowse) {
     for (int waited = 0; waited < 5000 && IsWindow(browser); waited += 50) Sleep(50);
     EXPECT_EQ(ControlText(dialog, FolderEditId), "C:\\Chosen");
     PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_EQ(program.WaitForExit(), Cancelled);
 }
 
 struct StopCase {
@@ -65,6 +65,7 @@ struct StopCase {
     void (*Damage)(Bytes&);
     CrcCoverage Crc;
     const char* Box;
+    long Exit;
 };
 
 const char HeaderCorrupt[] = "Kelvor Self-Extractor header corrupt.  Possible cause:  bad disk or file transfer error";
@@ -119,15 +120,16 @@ void MoveEndRecord(Bytes& image) { image.insert(image.begin() + RecordField(imag
 
 TEST(Program, StopsBeforeTheDialogWithOneBox) {
     const StopCase cases[] = {
-        {"info", " -auto C:\\x -info", nullptr, CrcCoverage::None, "About this archive"},
-        {"changed byte", "", ChangeCoveredByte, CrcCoverage::Whole, HeaderCorrupt},
+        {"info", " -auto C:\\x -info", nullptr, CrcCoverage::None, "About this archive", Unzipped},
+        {"changed byte", "", ChangeCoveredByte, CrcCoverage::Whole, HeaderCorrupt, Failed},
         {"incomplete", "", MarkIncomplete, CrcCoverage::None,
-         "This is an incomplete self-extractor;\nplease re-create the file and try again."},
-        {"other entry point recorded", "", RecordOtherEntryPoint, CrcCoverage::None, Damaged},
-        {"entry point changed, no image CRC", "", ChangeHeaderEntryPoint, CrcCoverage::None, Damaged},
-        {"entry point changed, image CRC", "", ChangeHeaderEntryPoint, CrcCoverage::AfterHeaders, HeaderCorrupt},
-        {"moved end record", "", MoveEndRecord, CrcCoverage::Whole, Damaged},
-        {"cut before the end record", "", CutBeforeEndRecord, CrcCoverage::Whole, Damaged},
+         "This is an incomplete self-extractor;\nplease re-create the file and try again.", Failed},
+        {"other entry point recorded", "", RecordOtherEntryPoint, CrcCoverage::None, Damaged, Failed},
+        {"entry point changed, no image CRC", "", ChangeHeaderEntryPoint, CrcCoverage::None, Damaged, Failed},
+        {"entry point changed, image CRC", "", ChangeHeaderEntryPoint, CrcCoverage::AfterHeaders, HeaderCorrupt,
+         Failed},
+        {"moved end record", "", MoveEndRecord, CrcCoverage::Whole, Damaged, Failed},
+        {"cut before the end record", "", CutBeforeEndRecord, CrcCoverage::Whole, Damaged, Failed},
     };
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -143,7 +145,7 @@ TEST(Program, StopsBeforeTheDialogWithOneBox) {
         EXPECT_EQ(ControlText(box, 0xFFFF), c.Box);
         EXPECT_EQ(WindowText(box), "Kelvor Self-Extractor");
         Press(box, IDOK);
-        EXPECT_EQ(program.WaitForExit(), 0);
+        EXPECT_EQ(program.WaitForExit(), c.Exit);
     }
 }
 
@@ -180,7 +182,7 @@ TEST(Program, OverwriteQuestionsAndAnEmptyFolder) {
     // Cancel at the next question ends the run and the program, with "Unzip Aborted".
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(program.Answer(question, IDCANCEL)) << program.Transcript();
-    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_EQ(program.WaitForExit(), Cancelled);
 }
 
 }  // namespace

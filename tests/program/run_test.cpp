@@ -40,7 +40,44 @@ TEST(Password, EmptyOkCancelAndAskedAgainAfterAnEncryptedLastEntry) {
     }
     EXPECT_EQ(ReadFileBytes(target + "\\large\\log.txt"), ReadFileBytes(FixtureFile("sample/large/log.txt")));
     PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_EQ(program.WaitForExit(), Unzipped);
+}
+
+struct UnattendedPasswordCase {
+    const char* Name;
+    const char* Typed;  // null: Cancel
+    const char* Box;    // the box that follows, if any
+    long Exit;
+};
+
+// Unattended, the exit code is all a caller sees of how the password dialog was answered.
+TEST(Password, AnsweredInAnUnattendedRun) {
+    const UnattendedPasswordCase cases[] = {
+        {"right", "Kelvor-test-1", nullptr, Unzipped},
+        {"wrong", "wrong", "Incorrect password specified", Failed},
+        {"Cancel, then the dialog closed", nullptr, nullptr, Cancelled},
+    };
+    for (const UnattendedPasswordCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempFolder folder;
+        const std::string image = MakeFixtureImage(folder, "info-zip-encrypted.zip");
+        DrivenProgram program;
+        ASSERT_TRUE(program.Start(Quoted(image) + " -auto " + Quoted(folder / "out")));
+        HWND password = program.WaitForDialogWith(PasswordEditId);
+        ASSERT_NE(password, nullptr);
+        if (c.Typed) {
+            TypeText(password, PasswordEditId, c.Typed);
+            Press(password, IDOK);
+        } else {
+            Press(password, IDCANCEL);
+            for (int waited = 0; waited < 5000 && IsWindow(password); waited += 50) Sleep(50);
+            HWND dialog = program.WaitForDialogWith(FolderEditId);
+            ASSERT_NE(dialog, nullptr);
+            PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        }
+        if (c.Box) EXPECT_TRUE(program.Answer(c.Box, IDOK)) << program.Transcript();
+        EXPECT_EQ(program.WaitForExit(20000), c.Exit) << program.Transcript();
+    }
 }
 
 // An archive large enough that the meter shows from the start: a big stored entry, then a
@@ -79,7 +116,7 @@ TEST(Meter, ShownThroughALargeRun) {
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, MeterId)));
     EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, StatusLineId)));
     PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_EQ(program.WaitForExit(), Unzipped);
 }
 
 TEST(Abort, AClickDuringARunAsks) {
@@ -101,7 +138,7 @@ TEST(Abort, AClickDuringARunAsks) {
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     ClickOn(dialog);
     ASSERT_TRUE(program.Answer("Abort unzip operation?", IDYES)) << program.Transcript();
-    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_EQ(program.WaitForExit(), Cancelled);
 }
 
 }  // namespace

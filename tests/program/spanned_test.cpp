@@ -121,7 +121,7 @@ TEST(SpannedSet, ExtractsDiskByDisk) {
         EXPECT_EQ(ReadFileBytes(target + "\\folder\\deflated.txt"), contents.Deflated);
         EXPECT_EQ(ReadFileBytes(target + "\\small.txt"), contents.Small);
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        EXPECT_EQ(program.WaitForExit(), 0);
+        EXPECT_EQ(program.WaitForExit(), Unzipped);
     }
 }
 
@@ -159,7 +159,7 @@ TEST(SpannedSet, AnEntrySkippedAcrossDisks) {
     EXPECT_EQ(ReadFileBytes(target + "\\folder\\deflated.txt"), contents.Deflated);
     EXPECT_EQ(ReadFileBytes(target + "\\small.txt"), contents.Small);
     PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_EQ(program.WaitForExit(), Unzipped);
 }
 
 // Each volume of a set that another tool split (set.z01, set.z02, ..., set.zip) on a disk of
@@ -200,7 +200,7 @@ TEST(SpannedSet, ASetSplitByAnotherTool) {
         EXPECT_EQ(ReadFileBytes(target + "\\" + local), ReadFileBytes(FixtureFile(std::string("sample/") + name))) << name;
     }
     PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_EQ(program.WaitForExit(), Unzipped);
 }
 
 TEST(SpannedSet, RunsThatEndEarly) {
@@ -208,11 +208,12 @@ TEST(SpannedSet, RunsThatEndEarly) {
     const std::vector<DiskFile> files = BuildSet(SpannedArchive(Contents()), false);
     TempFolder folder;
 
+    // Each is a missing disk: a failure, also where the user gave up on it.
     {   // Abort when asked for disk 2.
         DrivenProgram program;
         ASSERT_NE(UnzipFromDriveA(program, files, folder / "aborted"), nullptr) << program.Transcript();
         ASSERT_TRUE(program.Answer(Missing(2), IDABORT)) << program.Transcript();
-        EXPECT_EQ(program.WaitForExit(), 0);
+        EXPECT_EQ(program.WaitForExit(), Failed);
     }
     {   // A disk without the volume file, taken with Ignore.
         DrivenProgram program;
@@ -221,7 +222,7 @@ TEST(SpannedSet, RunsThatEndEarly) {
         ASSERT_TRUE(program.Answer(
             "Kelvor Self-Extractor header corrupt.  Possible cause:  bad disk or file transfer error", IDOK))
             << program.Transcript();
-        EXPECT_EQ(program.WaitForExit(), 0);
+        EXPECT_EQ(program.WaitForExit(), Failed);
     }
     {   // B: holds disk 1 for good: disk 1 is taken without a word, disk 2 is asked for until Cancel.
         EmptyDrive('B');
@@ -232,7 +233,7 @@ TEST(SpannedSet, RunsThatEndEarly) {
         UnzipInto(dialog, folder / "wrong-disk");
         ASSERT_TRUE(program.Answer("Please insert disk 2 in drive B:.", IDOK)) << program.Transcript();
         ASSERT_TRUE(program.Answer("Please insert disk 2 in drive B:.", IDCANCEL)) << program.Transcript();
-        EXPECT_EQ(program.WaitForExit(), 0);
+        EXPECT_EQ(program.WaitForExit(), Failed);
     }
 }
 

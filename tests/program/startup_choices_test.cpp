@@ -13,18 +13,20 @@ struct PromptCase {
     const char* Title;      // the box's
     int Buttons[2];         // the box's buttons; 0 for none
     int Answer;
-    bool DialogFollows;
+    bool DialogFollows;  // closed at once, before any run
+    long Exit;
 };
 
 TEST(StartupPrompt, ButtonsCaptionAndWhatEachAnswerDoes) {
     const PromptCase cases[] = {
-        {"OK only, caption not enabled", 0, "Sample", "Kelvor Self-Extractor", {IDOK, 0}, IDOK, true},
-        {"OK and Cancel without asking is OK only", SfxPromptOkCancel, "", "Kelvor Self-Extractor", {IDOK, 0}, IDOK, true},
-        {"Yes", SfxPromptAsks | SfxCustomCaption, "Sample", "Sample", {IDYES, IDNO}, IDYES, true},
-        {"No", SfxPromptAsks | SfxCustomCaption, "Sample", "Sample", {IDYES, IDNO}, IDNO, false},
-        {"OK", SfxPromptAsks | SfxPromptOkCancel, "", "Kelvor Self-Extractor", {IDOK, IDCANCEL}, IDOK, true},
+        {"OK only, caption not enabled", 0, "Sample", "Kelvor Self-Extractor", {IDOK, 0}, IDOK, true, Cancelled},
+        {"OK and Cancel without asking is OK only", SfxPromptOkCancel, "", "Kelvor Self-Extractor", {IDOK, 0}, IDOK,
+         true, Cancelled},
+        {"Yes", SfxPromptAsks | SfxCustomCaption, "Sample", "Sample", {IDYES, IDNO}, IDYES, true, Cancelled},
+        {"No", SfxPromptAsks | SfxCustomCaption, "Sample", "Sample", {IDYES, IDNO}, IDNO, false, Cancelled},
+        {"OK", SfxPromptAsks | SfxPromptOkCancel, "", "Kelvor Self-Extractor", {IDOK, IDCANCEL}, IDOK, true, Cancelled},
         {"Cancel, empty caption", SfxPromptAsks | SfxPromptOkCancel | SfxCustomCaption, "", "Kelvor Self-Extractor",
-         {IDOK, IDCANCEL}, IDCANCEL, false},
+         {IDOK, IDCANCEL}, IDCANCEL, false, Cancelled},
     };
     for (const PromptCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -48,7 +50,7 @@ TEST(StartupPrompt, ButtonsCaptionAndWhatEachAnswerDoes) {
         HWND dialog = program.WaitForDialogWith(FolderEditId, c.DialogFollows ? 10000 : 500);
         EXPECT_EQ(dialog != nullptr, c.DialogFollows);
         if (dialog) PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        EXPECT_EQ(program.WaitForExit(), 0);
+        EXPECT_EQ(program.WaitForExit(), c.Exit);
     }
 }
 
@@ -84,7 +86,7 @@ TEST(MainDialog, TitleAndInstructionText) {
         EXPECT_EQ(WindowText(dialog), c.Title);
         if (c.Instruction) EXPECT_EQ(ControlText(dialog, InstructionTextId), c.Instruction);
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        EXPECT_EQ(program.WaitForExit(), 0);
+        EXPECT_EQ(program.WaitForExit(), Cancelled);
     }
 }
 
@@ -142,7 +144,7 @@ TEST(MainDialog, ProposedFolder) {
         const std::string proposed = c.Proposed.empty() ? folder.Path() : c.Proposed;
         EXPECT_EQ(Lowered(ControlText(dialog, FolderEditId)), Lowered(proposed));
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        EXPECT_EQ(program.WaitForExit(), 0);
+        EXPECT_EQ(program.WaitForExit(), Cancelled);
     }
 }
 
@@ -150,15 +152,16 @@ struct ModeCase {
     const char* Name;
     uint32_t Flags;
     const char* Arguments;  // "%s" stands for the target folder
-    bool Unattended;
+    bool Unattended;  // else closed at once, before any run
+    long Exit;
 };
 
 TEST(UnattendedMode, FromTheFlagAndTheCommandLine) {
     const ModeCase cases[] = {
-        {"flag", SfxAutoMode, "", true},
-        {"-auto", 0, " -auto", true},
-        {"-auto with a quoted folder", 0, " -auto \"%s\"", true},
-        {"-noauto over the flag", SfxAutoMode, " -noauto", false},
+        {"flag", SfxAutoMode, "", true, Unzipped},
+        {"-auto", 0, " -auto", true, Unzipped},
+        {"-auto with a quoted folder", 0, " -auto \"%s\"", true, Unzipped},
+        {"-noauto over the flag", SfxAutoMode, " -noauto", false, Cancelled},
     };
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -173,7 +176,7 @@ TEST(UnattendedMode, FromTheFlagAndTheCommandLine) {
         DrivenProgram program;
         ASSERT_TRUE(program.Start(Quoted(image) + arguments));
         if (c.Unattended) {
-            EXPECT_EQ(program.WaitForExit(20000), 0);
+            EXPECT_EQ(program.WaitForExit(20000), c.Exit);
             EXPECT_EQ(ListTree(target).size(), 11u);
             continue;
         }
@@ -183,7 +186,7 @@ TEST(UnattendedMode, FromTheFlagAndTheCommandLine) {
         EXPECT_FALSE(FolderExists(target));
         EXPECT_EQ(ControlText(dialog, StatusLineId), "");
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        EXPECT_EQ(program.WaitForExit(), 0);
+        EXPECT_EQ(program.WaitForExit(), c.Exit);
     }
 }
 

@@ -21,7 +21,7 @@ TEST(TargetFolder, ABareDriveIsItsRoot) {
         const std::string image = MakeImage(folder, MakeZip({{name, Text("root"), 0}}));
         DrivenProgram program;
         ASSERT_TRUE(program.Start(Quoted(image) + " -auto " + target));
-        EXPECT_EQ(program.WaitForExit(), 0) << program.Transcript();
+        EXPECT_EQ(program.WaitForExit(), Unzipped) << program.Transcript();
         EXPECT_EQ(ReadFileBytes("A:\\" + name), Text("root"));
         DeleteFileA(("A:\\" + name).c_str());
     }
@@ -43,7 +43,7 @@ TEST(TargetFolder, ALinkBelowItIsNotFollowed) {
         DrivenProgram program;
         ASSERT_TRUE(program.Start(Quoted(image) + " -auto " + Quoted(target)));
         EXPECT_TRUE(program.Answer(RefusedText(entry), IDOK)) << program.Transcript();
-        EXPECT_EQ(program.WaitForExit(), 0);
+        EXPECT_EQ(program.WaitForExit(), Failed);
         EXPECT_EQ(ListTree(outside.Path()), std::vector<std::string>{});
         EXPECT_EQ(ReadFileBytes(target + "\\fine.txt"), Text("fine"));
     }
@@ -57,7 +57,7 @@ TEST(TargetFolder, ItMayItselfBeALink) {
     ASSERT_TRUE(link.Made());
     DrivenProgram program;
     ASSERT_TRUE(program.Start(Quoted(image) + " -auto " + Quoted(folder / "link")));
-    EXPECT_EQ(program.WaitForExit(), 0) << program.Transcript();
+    EXPECT_EQ(program.WaitForExit(), Unzipped) << program.Transcript();
     EXPECT_EQ(ListTree(outside.Path()), (std::vector<std::string>{"f.txt", "sub/", "sub/g.txt"}));
 }
 

@@ -142,7 +142,8 @@ TEST(BuildOptions, HelpNeedsNothingElseAndNamesEveryOption) {
     for (const char* option : {"--stub", "--out", "--folder", "--prompt ", "--prompt-buttons ok|yesno|okcancel",
                                "--caption ", "--caption-as-title", "--info", "--auto", "--overwrite",
                                "--password-protected", "--crc none|whole|after-headers", "--span SIZE",
-                               "--span-names zip|exe", "--set-program", "disk1/", "PKBACK# 001", "\\n", "encrypted"})
+                               "--span-names zip|exe", "--set-program", "disk1/", "PKBACK# 001", "\\n", "encrypted",
+                               "exit code\n  0  the files were unzipped", "  1  a failure", "  2  the user cancelled"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
