@@ -64,8 +64,9 @@ target_compile_definitions(engine_tests_win32 PRIVATE KELVOR_FIXTURES="Z:${PROJE
 target_link_libraries(engine_tests_win32 PRIVATE gtest_main ZLIB::ZLIB sfxbuild_core)
 add_dependencies(engine_tests_win32 test_stub kelvor_stub)
 target_link_options(engine_tests_win32 PRIVATE ${STATIC_RUNTIME})
-# The double-byte cases run on their own, under another locale (below).
-add_gtest_program(engine_tests_win32 --gtest_filter=-DoubleByte.*)
+# The double-byte cases run on their own, under another locale (below); the signed-image cases
+# from their script, which signs the images first.
+add_gtest_program(engine_tests_win32 --gtest_filter=-DoubleByte.*:SignedImage.*)
 
 # The full archiver as the tests register it: it only records how it was started.
 add_executable(recording_archiver ${PROJECT_SOURCE_DIR}/tests/full_archiver/recording_archiver.cpp)
@@ -148,4 +149,8 @@ add_test(NAME stub_unattended_run COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/unatte
 set_tests_properties(stub_unattended_run PROPERTIES TIMEOUT 120)
 add_test(NAME stub_unattended_run_7z COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/unattended_run.sh ${STUB} 7z.zip)
 set_tests_properties(stub_unattended_run_7z PROPERTIES TIMEOUT 120)
+# Signed with osslsigncode as the builder's defaults leave it, then run under Wine.
+add_test(NAME signed_image COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/signed_image.sh ${STUB}
+         $<TARGET_FILE:engine_tests_win32> WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+set_tests_properties(signed_image PROPERTIES TIMEOUT 180)
 

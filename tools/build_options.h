@@ -13,7 +13,8 @@ struct SfxSettings {
     std::string Caption;  // string 4
     std::string Info;     // string 5
     uint32_t Flags = 0;   // SfxFlags; the builder adds the CRC and encryption bits itself
-    CrcCoverage Crc = CrcCoverage::Whole;
+    // Code signing rewrites two fields of the NT headers: an image CRC over them would refuse a signed image.
+    CrcCoverage Crc = CrcCoverage::AfterHeaders;
 };
 
 struct CommandLine {

@@ -75,6 +75,9 @@ void PrintFlags(const ImageSummary& summary) {
                     static_cast<unsigned long>(r.ImageCrc), static_cast<unsigned long>(summary.CrcStart));
     else
         std::printf("  flags 0x%08lX, no image CRC\n", static_cast<unsigned long>(r.Flags));
+    if (r.ImageCrc && summary.CrcStart == 0)
+        std::printf("  note: signed, this image would refuse to start (header corrupt): --crc whole covers the\n"
+                    "  PE header fields that code signing changes; --crc after-headers, the default, does not\n");
 }
 
 void PrintImage(const std::string& path, const Bytes& image, const ImageSummary& summary) {
@@ -125,6 +128,10 @@ int WriteSpannedSet(const CommandLine& line, const Bytes& stub, const Bytes& zip
         }
         std::printf("\n");
     }
+    // The stub reads a volume up to its file's end, so a signature after it would be read as data.
+    if (line.ExeVolumes)
+        std::printf("  note: disk 1's SETUP.EXE holds the first volume: signed, its signature would be read as\n"
+                    "  entry data; a set to be signed takes --span-names zip, the default\n");
     return 0;
 }
 

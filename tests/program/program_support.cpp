@@ -89,6 +89,12 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string FixtureFile(const std::string& relative) { return std::string(KELVOR_FIXTURES) + "/" + relative; }
 
+std::string SignedImageFile(const std::string& relative) {
+    char folder[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableA("KELVOR_SIGNED_IMAGES", folder, sizeof folder);
+    return length && length < sizeof folder ? std::string(folder) + "/" + relative : "";
+}
+
 HWND StartToDialog(DrivenProgram& program, const std::string& image, const std::string& arguments) {
     if (!program.Start(Quoted(image) + arguments)) return nullptr;
     return program.WaitForDialogWith(FolderEditId);

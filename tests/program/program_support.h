@@ -30,6 +30,9 @@ std::string MakeFixtureImage(const TempFolder& folder, const char* archive, cons
 
 std::string Quoted(const std::string& text);
 std::string FixtureFile(const std::string& relative);
+// A file of the signed images that tests/e2e/signed_image.sh makes and names in
+// KELVOR_SIGNED_IMAGES; "" when the variable is not set.
+std::string SignedImageFile(const std::string& relative);
 
 // Starts image with arguments and waits for its main dialog; null when it did not come.
 HWND StartToDialog(DrivenProgram& program, const std::string& image, const std::string& arguments = "");

@@ -203,6 +203,44 @@ TEST(SpannedSet, ASetSplitByAnotherTool) {
     EXPECT_EQ(program.WaitForExit(), Unzipped);
 }
 
+// The disks of a set that tests/e2e/signed_image.sh wrote with sfxbuild and signed disk 1's program of.
+std::vector<DiskFile> SignedSetDisks() {
+    std::vector<DiskFile> files;
+    for (uint16_t disk = 1;; disk++) {
+        const std::string folder = SignedImageFile("set/disk" + std::to_string(disk));
+        if (folder.empty()) break;
+        const size_t before = files.size();
+        for (const char* extension : {".EXE", ".ZIP"})
+            if (FileExists(folder + "/SETUP" + extension))
+                files.push_back({disk, extension, ReadFileBytes(folder + "/SETUP" + extension)});
+        if (files.size() == before) break;
+    }
+    return files;
+}
+
+TEST(SignedImage, SpannedSetWithDiskOnesProgramSigned) {
+    ASSERT_TRUE(IsFloppy('A')) << "drive A: is no floppy drive: make the Wine prefix with scripts/wine-prefix";
+    const std::vector<DiskFile> files = SignedSetDisks();
+    ASSERT_FALSE(files.empty()) << "run through tests/e2e/signed_image.sh, which signs the set";
+    ASSERT_GE(files.back().Disk, 2);
+    TempFolder folder;
+    const std::string target = folder / "out";
+    DrivenProgram program;
+    HWND dialog = UnzipFromDriveA(program, files, target);
+    ASSERT_NE(dialog, nullptr) << program.Transcript();
+    ASSERT_TRUE(InsertEveryDisk(program, files)) << program.Transcript();
+    ASSERT_TRUE(program.Answer("6 file(s) unzipped successfully", IDOK)) << program.Transcript();
+    for (const char* name : {"readme.txt", "notes/deep/chapter-2.txt", "notes/chapter-1.txt", "empty.txt",
+                             "data/table.bin", "large/log.txt"}) {
+        std::string local = name;
+        std::replace(local.begin(), local.end(), '/', '\\');
+        EXPECT_EQ(ReadFileBytes(target + "\\" + local), ReadFileBytes(FixtureFile(std::string("sample/") + name)))
+            << name;
+    }
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_NE(program.WaitForExit(), -1) << "the program did not end";
+}
+
 TEST(SpannedSet, RunsThatEndEarly) {
     ASSERT_TRUE(IsFloppy('A') && IsFloppy('B')) << "drives A: and B: must be floppy drives: scripts/wine-prefix";
     const std::vector<DiskFile> files = BuildSet(SpannedArchive(Contents()), false);

@@ -36,8 +36,8 @@ TEST_F(SetProgram, RecordComesFromTheLastVolume) {
         uint32_t Total, Flags;
         uint16_t Disks;
     } cases[] = {
-        {"split by zip -s", ReadBytes(set), total, 0x1000, 4},
-        {"encrypted entries", LastVolume({{"a.txt", "secret", 0, 1}, {"b.txt", "open"}}, 2, 2), 10, 0x1100, 3},
+        {"split by zip -s", ReadBytes(set), total, 0x1800, 4},
+        {"encrypted entries", LastVolume({{"a.txt", "secret", 0, 1}, {"b.txt", "open"}}, 2, 2), 10, 0x1900, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
@@ -53,7 +53,10 @@ TEST_F(SetProgram, RecordComesFromTheLastVolume) {
         EXPECT_EQ(record.EndRecordOffset, 0u);
         EXPECT_EQ(record.ArchiveOffset, program.size()) << "no archive bytes in the program";
         EXPECT_EQ(Bytes(program.begin() + record.StringsOffset, program.end()), Bytes({'.', 0, 0, 0, 0, 0}));
-        EXPECT_EQ(record.ImageCrc, IndependentImageCrc(program, record.Offset, 0, record.ArchiveOffset));
+        // By default the CRC starts at the section table, after the NT headers.
+        const uint32_t nt = GetU32(&program[0x3C]);
+        const uint32_t sectionTable = nt + 24 + GetU16(&program[nt + 20]);
+        EXPECT_EQ(record.ImageCrc, IndependentImageCrc(program, record.Offset, sectionTable, record.ArchiveOffset));
         EXPECT_EQ(summary.Disks, c.Disks);
         EXPECT_TRUE(summary.Entries.empty());
     }

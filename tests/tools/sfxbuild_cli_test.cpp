@@ -48,9 +48,9 @@ TEST(SfxbuildProgram, SpanWritesOneFolderPerDiskAndListsTheLabels) {
         std::vector<std::string> DiskOne;  // the files in disk1/, the program first
         std::string Volume;                // on the other disks
     } cases[] = {
-        {{"--span", "2k"}, 0x1000, {"SETUP.EXE", "SETUP.ZIP"}, "SETUP.ZIP"},
-        {{"--span", "2k", "--span-names", "zip"}, 0x1000, {"SETUP.EXE", "SETUP.ZIP"}, "SETUP.ZIP"},
-        {{"--span", "16k", "--span-names", "exe"}, 0x9000, {"SETUP.EXE"}, "SETUP.EXE"},
+        {{"--span", "2k"}, 0x1800, {"SETUP.EXE", "SETUP.ZIP"}, "SETUP.ZIP"},
+        {{"--span", "2k", "--span-names", "zip"}, 0x1800, {"SETUP.EXE", "SETUP.ZIP"}, "SETUP.ZIP"},
+        {{"--span", "16k", "--span-names", "exe"}, 0x9800, {"SETUP.EXE"}, "SETUP.EXE"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.Options));
@@ -88,6 +88,38 @@ TEST(SfxbuildProgram, SpanWritesOneFolderPerDiskAndListsTheLabels) {
     }
 }
 
+// Code signing rewrites two header fields and appends the signature at the file's end.
+TEST(SfxbuildProgram, SaysWhenASignedImageWouldNotWork) {
+    ASSERT_FALSE(LoadTestStub().empty());
+    const char headersCovered[] = "note: signed, this image would refuse to start (header corrupt)";
+    const char volumeInProgram[] = "note: disk 1's SETUP.EXE holds the first volume";
+    const struct {
+        std::vector<std::string> Options;
+        const char* Note;  // null: none
+    } cases[] = {
+        {{}, nullptr},
+        {{"--crc", "after-headers"}, nullptr},
+        {{"--crc", "none"}, nullptr},
+        {{"--crc", "whole"}, headersCovered},
+        {{"--span", "2k"}, nullptr},
+        {{"--span", "2k", "--crc", "whole"}, headersCovered},
+        {{"--span", "16k", "--span-names", "exe"}, volumeInProgram},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.Options));
+        TempFolder temp;
+        std::vector<std::string> args = {"--stub", TestStubPath(), "--out", temp.Path("SETUP.EXE")};
+        args.insert(args.end(), c.Options.begin(), c.Options.end());
+        args.push_back(ArchiveFixture("info-zip-6.zip"));
+        const CommandResult result = RunCommand(Sfxbuild(args));
+        ASSERT_EQ(result.ExitCode, 0) << result.Output;
+        if (c.Note)
+            EXPECT_NE(result.Output.find(c.Note), std::string::npos) << result.Output;
+        else
+            EXPECT_EQ(result.Output.find("note:"), std::string::npos) << result.Output;
+    }
+}
+
 TEST(SfxbuildProgram, SetProgramWritesOnlyDiskOnesProgram) {
     ASSERT_FALSE(LoadTestStub().empty());
     TempFolder temp;
@@ -106,7 +138,7 @@ TEST(SfxbuildProgram, SetProgramWritesOnlyDiskOnesProgram) {
                                  temp.Path("out/disk4/setup.ZIP") + "\n"),
               std::string::npos)
         << result.Output;
-    EXPECT_EQ(FlagsOf(temp.Path("out/disk1/setup.EXE")), 0x1000u);
+    EXPECT_EQ(FlagsOf(temp.Path("out/disk1/setup.EXE")), 0x1800u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.Path("out")), {}), 1);
 }
 
