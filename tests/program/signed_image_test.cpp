@@ -14,7 +14,7 @@ TEST(SignedImage, ChangedInACoveredByteStopsWithTheHeaderCorruptBox) {
     EXPECT_EQ(ControlText(box, 0xFFFF),
               "Kelvor Self-Extractor header corrupt.  Possible cause:  bad disk or file transfer error");
     Press(box, IDOK);
-    EXPECT_NE(program.WaitForExit(), -1) << "the program did not end";
+    EXPECT_EQ(program.WaitForExit(), Failed);
 }
 
 }  // namespace

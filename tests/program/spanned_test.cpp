@@ -238,7 +238,7 @@ TEST(SignedImage, SpannedSetWithDiskOnesProgramSigned) {
             << name;
     }
     PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-    EXPECT_NE(program.WaitForExit(), -1) << "the program did not end";
+    EXPECT_EQ(program.WaitForExit(), Unzipped);
 }
 
 TEST(SpannedSet, RunsThatEndEarly) {
