@@ -183,10 +183,9 @@ std::vector<DiskFile> SplitSetDisks() {
     return files;
 }
 
-TEST(SpannedSet, ASetSplitByAnotherTool) {
-    ASSERT_TRUE(IsFloppy('A')) << "drive A: is no floppy drive: make the Wine prefix with scripts/wine-prefix";
-    const std::vector<DiskFile> files = SplitSetDisks();
-    ASSERT_GE(files.back().Disk, 4);
+// Runs disk 1's program from drive A:, inserts every disk when asked, and compares each file
+// of the sample tree the set was made from.
+void UnzipsTheSampleDiskByDisk(const std::vector<DiskFile>& files) {
     TempFolder folder;
     const std::string target = folder / "out";
     DrivenProgram program;
@@ -194,13 +193,22 @@ TEST(SpannedSet, ASetSplitByAnotherTool) {
     ASSERT_NE(dialog, nullptr) << program.Transcript();
     ASSERT_TRUE(InsertEveryDisk(program, files)) << program.Transcript();
     ASSERT_TRUE(program.Answer("6 file(s) unzipped successfully", IDOK)) << program.Transcript();
-    for (const char* name : {"readme.txt", "notes/deep/chapter-2.txt", "data/table.bin", "large/log.txt"}) {
+    for (const char* name : {"readme.txt", "notes/deep/chapter-2.txt", "notes/chapter-1.txt", "empty.txt",
+                             "data/table.bin", "large/log.txt"}) {
         std::string local = name;
         std::replace(local.begin(), local.end(), '/', '\\');
-        EXPECT_EQ(ReadFileBytes(target + "\\" + local), ReadFileBytes(FixtureFile(std::string("sample/") + name))) << name;
+        EXPECT_EQ(ReadFileBytes(target + "\\" + local), ReadFileBytes(FixtureFile(std::string("sample/") + name)))
+            << name;
     }
     PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     EXPECT_EQ(program.WaitForExit(), Unzipped);
+}
+
+TEST(SpannedSet, ASetSplitByAnotherTool) {
+    ASSERT_TRUE(IsFloppy('A')) << "drive A: is no floppy drive: make the Wine prefix with scripts/wine-prefix";
+    const std::vector<DiskFile> files = SplitSetDisks();
+    ASSERT_GE(files.back().Disk, 4);
+    UnzipsTheSampleDiskByDisk(files);
 }
 
 // The disks of a set that tests/e2e/signed_image.sh wrote with sfxbuild and signed disk 1's program of.
@@ -223,22 +231,7 @@ TEST(SignedImage, SpannedSetWithDiskOnesProgramSigned) {
     const std::vector<DiskFile> files = SignedSetDisks();
     ASSERT_FALSE(files.empty()) << "run through tests/e2e/signed_image.sh, which signs the set";
     ASSERT_GE(files.back().Disk, 2);
-    TempFolder folder;
-    const std::string target = folder / "out";
-    DrivenProgram program;
-    HWND dialog = UnzipFromDriveA(program, files, target);
-    ASSERT_NE(dialog, nullptr) << program.Transcript();
-    ASSERT_TRUE(InsertEveryDisk(program, files)) << program.Transcript();
-    ASSERT_TRUE(program.Answer("6 file(s) unzipped successfully", IDOK)) << program.Transcript();
-    for (const char* name : {"readme.txt", "notes/deep/chapter-2.txt", "notes/chapter-1.txt", "empty.txt",
-                             "data/table.bin", "large/log.txt"}) {
-        std::string local = name;
-        std::replace(local.begin(), local.end(), '/', '\\');
-        EXPECT_EQ(ReadFileBytes(target + "\\" + local), ReadFileBytes(FixtureFile(std::string("sample/") + name)))
-            << name;
-    }
-    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-    EXPECT_EQ(program.WaitForExit(), Unzipped);
+    UnzipsTheSampleDiskByDisk(files);
 }
 
 TEST(SpannedSet, RunsThatEndEarly) {
