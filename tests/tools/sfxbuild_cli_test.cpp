@@ -15,6 +15,14 @@ std::string Sfxbuild(const std::vector<std::string>& args) {
     return command;
 }
 
+// sfxbuild on a fixture archive with options, the image written as temp's SETUP.EXE.
+CommandResult BuildSetup(const TempFolder& temp, const std::vector<std::string>& options) {
+    std::vector<std::string> args = {"--stub", TestStubPath(), "--out", temp.Path("SETUP.EXE")};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(ArchiveFixture("info-zip-6.zip"));
+    return RunCommand(Sfxbuild(args));
+}
+
 TEST(SfxbuildProgram, PutsEveryOptionIntoTheImage) {
     ASSERT_FALSE(LoadTestStub().empty());
     TempFolder temp;
@@ -55,10 +63,7 @@ TEST(SfxbuildProgram, SpanWritesOneFolderPerDiskAndListsTheLabels) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.Options));
         TempFolder temp;
-        std::vector<std::string> args = {"--stub", TestStubPath(), "--out", temp.Path("SETUP.EXE")};
-        args.insert(args.end(), c.Options.begin(), c.Options.end());
-        args.push_back(ArchiveFixture("info-zip-6.zip"));
-        const CommandResult result = RunCommand(Sfxbuild(args));
+        const CommandResult result = BuildSetup(temp, c.Options);
         ASSERT_EQ(result.ExitCode, 0) << result.Output;
 
         unsigned disks = 0;
@@ -108,10 +113,7 @@ TEST(SfxbuildProgram, SaysWhenASignedImageWouldNotWork) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.Options));
         TempFolder temp;
-        std::vector<std::string> args = {"--stub", TestStubPath(), "--out", temp.Path("SETUP.EXE")};
-        args.insert(args.end(), c.Options.begin(), c.Options.end());
-        args.push_back(ArchiveFixture("info-zip-6.zip"));
-        const CommandResult result = RunCommand(Sfxbuild(args));
+        const CommandResult result = BuildSetup(temp, c.Options);
         ASSERT_EQ(result.ExitCode, 0) << result.Output;
         if (c.Note)
             EXPECT_NE(result.Output.find(c.Note), std::string::npos) << result.Output;
