@@ -1,32 +1,11 @@
-// Builds and releases the decoder's lookup tables for one code set.
+// Builds the decoder's packed lookup tables for one code set.
 #include "codec/huffman_table.h"
-#include "codec/inflate.h"
-#include "codec/local_memory.h"
-#include "startup/fatal_error.h"
 
 namespace {
 
 constexpr unsigned MaxCodeLength = 15;
 constexpr unsigned MaxCodes = 288;
-
-// Allocates a table of 2^width slots behind its header slot and appends it to the chain.
-HuffmanEntry* NewTable(unsigned width, HuffmanEntry** root, HuffmanEntry** last) {
-    auto* block = static_cast<HuffmanEntry*>(LocalAlloc(LMEM_ZEROINIT, ((1ul << width) + 1) * sizeof(HuffmanEntry)));
-    if (!block) {
-        // Nothing of this block's tables may outlive the unwind.
-        FreeHuffmanTables(*root);
-        *root = nullptr;
-        FreeBlockTables();
-        FatalError("not enough memory");
-    }
-    HuffmanEntry* table = block + 1;
-    if (*last)
-        (*last - 1)->Link = table;
-    else
-        *root = table;
-    *last = table;
-    return table;
-}
+constexpr uint8_t ExtraInvalid = 99;
 
 // Advances a k-bit code kept bit-reversed: the stream sends the most significant bit first.
 uint32_t NextReversedCode(uint32_t code, unsigned k) {
@@ -38,126 +17,88 @@ uint32_t NextReversedCode(uint32_t code, unsigned k) {
     return code | bit;
 }
 
+uint32_t SlotFor(unsigned symbol, unsigned k, unsigned simple, const uint16_t* bases, const uint8_t* extraBits) {
+    if (symbol < simple) {
+        if (symbol == 256) return SlotEnd | k << 8 | k;
+        return SlotLiteral | symbol << 16 | k << 8 | k;
+    }
+    const unsigned extra = extraBits[symbol - simple];
+    if (extra == ExtraInvalid) return SlotInvalid;
+    return static_cast<uint32_t>(bases[symbol - simple]) << 16 | k << 8 | (k + extra);
+}
+
+void FillInvalid(uint32_t* slots, unsigned count) {
+    for (unsigned i = 0; i < count; i++) slots[i] = SlotInvalid;
+}
+
 }  // namespace
 
 int BuildHuffmanTable(const uint8_t* lengths, unsigned n, unsigned simple, const uint16_t* bases,
-                      const uint8_t* extraBits, HuffmanEntry** root, unsigned* primaryBits) {
+                      const uint8_t* extraBits, HuffmanTable* table) {
     unsigned count[MaxCodeLength + 1] = {};
     for (unsigned i = 0; i < n; i++) count[lengths[i]]++;
     count[0] = 0;
+    unsigned longest = MaxCodeLength;
+    while (longest > 0 && count[longest] == 0) longest--;
 
-    unsigned shortest = 1, longest = MaxCodeLength;
-    while (shortest <= MaxCodeLength && count[shortest] == 0) shortest++;
-    *root = nullptr;
-    if (shortest > MaxCodeLength) {
-        *primaryBits = 0;
+    const unsigned rootBits = table->RootBits;
+    const unsigned rootSize = 1u << rootBits;
+    uint32_t* const slots = table->Slots;
+    if (longest == 0) {
+        FillInvalid(slots, rootSize);
+        table->Lookahead = 0;
         return TableComplete;
     }
-    while (count[longest] == 0) longest--;
-    unsigned l = *primaryBits;
-    if (l < shortest) l = shortest;
-    if (l > longest) l = longest;
-    *primaryBits = l;
 
-    // Kraft sum: patterns no code uses are filled with invalid dummy codes of the longest length.
-    int32_t free = 1 << shortest;
-    for (unsigned k = shortest; k < longest; k++) {
-        free -= count[k];
-        if (free < 0) return TableOverSubscribed;
-        free <<= 1;
+    // Kraft sum, from the shortest length down: what is left are the missing codes.
+    int32_t left = 1;
+    for (unsigned k = 1; k <= MaxCodeLength; k++) {
+        left = 2 * left - static_cast<int32_t>(count[k]);
+        if (left < 0) return TableOverSubscribed;
     }
-    free -= count[longest];
-    if (free < 0) return TableOverSubscribed;
-    const uint32_t dummies = static_cast<uint32_t>(free);
-    count[longest] += dummies;
+    const int result = left > 0 && longest > 1 ? TableIncomplete : TableComplete;
+    // A rejected set's slots are never read; an accepted incomplete one always fits its root.
+    if (left > 0 && longest > rootBits) return result;
+    if (left > 0) FillInvalid(slots, rootSize);
+    table->Lookahead = longest < rootBits ? longest : rootBits;
 
     // Symbols in canonical order: by length, then by value.
     uint16_t order[MaxCodes];
     unsigned start[MaxCodeLength + 2];
     start[1] = 0;
-    for (unsigned k = 1; k <= MaxCodeLength; k++) start[k + 1] = start[k] + (k == longest ? count[k] - dummies : count[k]);
-    const unsigned real = start[MaxCodeLength + 1];
+    for (unsigned k = 1; k <= MaxCodeLength; k++) start[k + 1] = start[k] + count[k];
     for (unsigned i = 0; i < n; i++)
         if (lengths[i]) order[start[lengths[i]]++] = static_cast<uint16_t>(i);
 
-    unsigned remaining[MaxCodeLength + 1];
-    for (unsigned k = 0; k <= MaxCodeLength; k++) remaining[k] = count[k];
-
-    HuffmanEntry* last = nullptr;
-    HuffmanEntry* tables[MaxCodeLength + 1];  // open table of each level
-    unsigned widths[MaxCodeLength + 1];       // its index width
-    uint32_t prefix[MaxCodeLength + 1];      // low w bits shared by the codes of each level's table
-    int level = -1;
-    int w = -static_cast<int>(l);  // bit position of the deepest open table
-    uint32_t code = 0;
+    uint32_t code = 0;  // the current code, bit-reversed
+    unsigned next = rootSize, subPrefix = rootSize, subStart = 0, subWidth = 0;
     unsigned i = 0;
-    for (unsigned k = shortest; k <= longest; k++) {
-        while (remaining[k] > 0) {
-            while (static_cast<int>(k) > w + static_cast<int>(l)) {
-                level++;
-                w += static_cast<int>(l);
-                // The fewest bits that the codes below this prefix fill, never more than l.
-                unsigned limit = longest - static_cast<unsigned>(w) < l ? longest - static_cast<unsigned>(w) : l;
-                unsigned width = k - w;
-                if (width >= limit) {
-                    width = limit;
-                } else if ((1u << width) > remaining[k]) {
-                    uint32_t left = (1u << width) - remaining[k];
-                    unsigned length = k;
-                    while (width < limit) {
-                        width++;
-                        left <<= 1;
-                        length++;
-                        if (left <= remaining[length]) break;
-                        left -= remaining[length];
-                    }
-                }
-                HuffmanEntry* table = NewTable(width, root, &last);
-                tables[level] = table;
-                if (level > 0) {
-                    prefix[level] = code & ((1u << w) - 1);
-                    HuffmanEntry& link = tables[level - 1][code >> (w - l)];
-                    link.Op = static_cast<uint8_t>(OpLiteral + width);
-                    link.Bits = static_cast<uint8_t>(l);
-                    link.Link = table;
-                }
-                widths[level] = width;
-            }
-
-            HuffmanEntry slot;
-            slot.Bits = static_cast<uint8_t>(k - w);
-            if (i >= real) {
-                slot.Op = OpInvalid;
-                slot.Value = 0;
+    for (unsigned k = 1; k <= longest; k++) {
+        for (; count[k] > 0; count[k]--, i++) {
+            const uint32_t slot = SlotFor(order[i], k, simple, bases, extraBits);
+            if (k <= rootBits) {
+                for (uint32_t at = code; at < rootSize; at += 1u << k) slots[at] = slot;
             } else {
-                unsigned symbol = order[i];
-                if (symbol < simple) {
-                    slot.Op = symbol == 256 ? OpEndOfBlock : OpLiteral;
-                    slot.Value = static_cast<uint16_t>(symbol);
-                } else {
-                    slot.Op = extraBits[symbol - simple];
-                    slot.Value = bases[symbol - simple];
+                const unsigned prefix = code & (rootSize - 1);
+                if (prefix != subPrefix) {
+                    // The fewest bits that the codes still to place under this prefix fill.
+                    unsigned width = k - rootBits;
+                    int32_t patterns = (1 << width) - static_cast<int32_t>(count[k]);
+                    while (patterns > 0 && rootBits + width < MaxCodeLength) {
+                        width++;
+                        patterns = 2 * patterns - static_cast<int32_t>(count[rootBits + width]);
+                    }
+                    subPrefix = prefix;
+                    subStart = next;
+                    subWidth = width;
+                    next += 1u << width;
+                    slots[prefix] = SlotLink | subStart << 16 | width;
                 }
+                for (uint32_t at = code >> rootBits; at < (1u << subWidth); at += 1u << (k - rootBits))
+                    slots[subStart + at] = slot;
             }
-            HuffmanEntry* table = tables[level];
-            for (uint32_t at = code >> w; at < (1u << widths[level]); at += 1u << (k - w)) table[at] = slot;
-
-            i++;
-            remaining[k]--;
             code = NextReversedCode(code, k);
-            while (level > 0 && (code & ((1u << w) - 1)) != prefix[level]) {
-                level--;
-                w -= static_cast<int>(l);
-            }
         }
     }
-    return dummies > 0 && longest > 1 ? TableIncomplete : TableComplete;
-}
-
-void FreeHuffmanTables(HuffmanEntry* root) {
-    while (root) {
-        HuffmanEntry* header = root - 1;
-        root = header->Link;
-        LocalFree(header);
-    }
+    return result;
 }

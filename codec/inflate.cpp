@@ -1,6 +1,5 @@
-// DEFLATE block decoding: stored, fixed and dynamic blocks into the 32 KB window.
+// DEFLATE block decoding: stored, fixed and dynamic blocks into the moving 32 KB window.
 #include "codec/inflate.h"
-#include <cstddef>
 #include <cstring>
 #include "codec/huffman_table.h"
 #include "engine/archive_reader.h"
@@ -14,14 +13,12 @@ namespace {
 constexpr uint16_t LengthBase[31] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27, 31,
                                      35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258, 0,  0};
 constexpr uint8_t LengthExtra[31] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2,
-                                     3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0, OpInvalid, OpInvalid};
+                                     3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0, 99, 99};
 constexpr uint16_t DistanceBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
                                        193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 constexpr uint8_t DistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 // RFC 1951, 3.2.7: the order in which code-length code lengths are sent.
 constexpr uint8_t CodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
-constexpr uint16_t Mask[17] = {0,     1,     3,     7,      15,    31,    63,    127,  255,
-                               511, 1023, 2047, 4095, 8191, 16383, 32767, 65535};
 
 constexpr unsigned LiteralCount = 257;  // literals and end of block carry themselves
 constexpr unsigned MaxLiteralLengths = 286;
@@ -32,217 +29,258 @@ constexpr unsigned MaxMatch = 258;
 // that wants more than this past its input would decode its last byte over and over.
 constexpr unsigned MaxBytesPastEnd = 4;
 
-constexpr unsigned LiteralBits = 9, DistanceBits = 6, FixedLiteralBits = 7, FixedDistanceBits = 5, CodeLengthBits = 7;
+// Roots wide enough that nearly every code takes one look-up, small enough to fill per block.
+constexpr unsigned LiteralBits = 10, DistanceBits = 8, CodeLengthBits = 7;
 
-// Word the fast loop holds its bits in: 64 bits where the machine has them.
+// Word the fast loop holds its bits in, and how many a refill guarantees.
 using BitWord = size_t;
-constexpr unsigned FastBits = sizeof(BitWord) == 8 ? 48 : 15;
-// Input the fast loop may pull per symbol, with room to spare: it never needs a refill.
+constexpr unsigned RefillBits = sizeof(BitWord) * 8 - 8;
+// Input the fast loop may read per symbol, word loads included, with room to spare.
 constexpr uint32_t FastInputMargin = 16;
+static_assert(WindowSlack >= MaxMatch + 2 * sizeof(BitWord), "a match begun at the window's last byte");
+
+// The block's tables live for the program: built afresh per block, never allocated. The
+// fixed codes' tables are built once.
+struct DecoderTables {
+    uint32_t Literal[HuffmanTableSlots(LiteralBits, MaxLiteralLengths)];
+    uint32_t Distance[HuffmanTableSlots(DistanceBits, MaxDistanceLengths)];
+    uint32_t CodeLength[1 << CodeLengthBits];
+    uint32_t FixedLiteral[1 << LiteralBits];
+    uint32_t FixedDistance[1 << DistanceBits];
+    bool FixedBuilt;
+};
+DecoderTables Tables;
 
 InflateDecoderRecord& D = InflateDecoder;
+
+inline BitWord LowBits(unsigned n) { return (static_cast<BitWord>(1) << n) - 1; }
 
 void NeedBits(unsigned n) {
     while (D.BitCount < n) {
         if (!GetByte(&D.ByteCell) && D.BytesPastEnd <= MaxBytesPastEnd) D.BytesPastEnd++;
-        D.BitBuffer |= static_cast<uint32_t>(D.ByteCell) << D.BitCount;
+        D.BitBuffer |= static_cast<BitWord>(D.ByteCell) << D.BitCount;
         D.BitCount += 8;
     }
 }
 
+void DropBits(unsigned n) {
+    D.BitBuffer >>= n;
+    D.BitCount = static_cast<uint16_t>(D.BitCount - n);
+}
+
 unsigned TakeBits(unsigned n) {
     NeedBits(n);
-    unsigned value = D.BitBuffer & Mask[n];
-    D.BitBuffer >>= n;
-    D.BitCount -= n;
+    unsigned value = static_cast<unsigned>(D.BitBuffer & LowBits(n));
+    DropBits(n);
     return value;
+}
+
+// Hands over the full window and moves on to the next. Bytes a match wrote past its end
+// start the next window; on the last lap the window just handed over becomes the history.
+void NextWindow(unsigned pos) {
+    D.WindowPos = WindowSize;
+    FlushWindow(WindowSize);
+    unsigned char* next = D.Window + WindowSize;
+    const unsigned over = pos - WindowSize;
+    if (next + WindowSize + WindowSlack > D.WindowBuffer + WindowBufferSize) {
+        std::memmove(D.WindowBuffer, D.Window, WindowSize + over);
+        next = D.WindowBuffer + WindowSize;
+    }
+    D.Window = next;
+    D.WindowPos = static_cast<uint16_t>(over);
 }
 
 void PutByte(unsigned char byte) {
     D.Window[D.WindowPos++] = byte;
-    if (D.WindowPos == WindowSize) {
-        FlushWindow(WindowSize);
-        D.WindowPos = 0;
-    }
+    if (D.WindowPos == WindowSize) NextWindow(WindowSize);
 }
 
-// Finds the slot of the next code, following links; null when the set has no codes, the
-// code is invalid or the input ran out. The slot's bits are consumed.
-const HuffmanEntry* DecodeSlot(const HuffmanEntry* table, unsigned bits) {
-    if (!table || D.BytesPastEnd > MaxBytesPastEnd) return nullptr;
-    NeedBits(bits);
-    const HuffmanEntry* e = &table[D.BitBuffer & Mask[bits]];
-    while (e->Op > OpLiteral) {
-        if (e->Op == OpInvalid) return nullptr;
-        D.BitBuffer >>= e->Bits;
-        D.BitCount -= e->Bits;
-        bits = e->Op - OpLiteral;
-        NeedBits(bits);
-        e = &e->Link[D.BitBuffer & Mask[bits]];
-    }
-    D.BitBuffer >>= e->Bits;
-    D.BitCount -= e->Bits;
-    return e;
-}
-
-// Copies length bytes from distance back, a byte at a time, across the window's ends.
+// Copies a byte at a time: a source before the window reads the history kept below it.
 void CopyMatch(unsigned length, unsigned distance) {
-    unsigned char* window = D.Window;
-    unsigned pos = D.WindowPos;
-    unsigned source = (pos - distance) & (WindowSize - 1);
     while (length--) {
-        window[pos++] = window[source++];
-        source &= WindowSize - 1;
-        if (pos == WindowSize) {
-            D.WindowPos = 0;
-            FlushWindow(WindowSize);
-            pos = 0;
-        }
+        D.Window[D.WindowPos] = D.Window[static_cast<ptrdiff_t>(D.WindowPos) - static_cast<ptrdiff_t>(distance)];
+        if (++D.WindowPos == WindowSize) NextWindow(WindowSize);
     }
-    D.WindowPos = static_cast<uint16_t>(pos);
 }
 
-// Forward copy for matches that neither wrap nor overlap closer than 8 bytes; equal to a
-// byte-at-a-time copy in both cases.
-inline void CopyChunks(unsigned char* to, const unsigned char* from, unsigned length) {
-    for (; length >= 8; length -= 8, to += 8, from += 8) {
-        uint64_t chunk;
-        std::memcpy(&chunk, from, 8);
-        std::memcpy(to, &chunk, 8);
+// Finds the next code's slot, making sure first of the bits that index the root, then of
+// those of a sub-table; the code's own bits are consumed, its extra bits are not. An invalid
+// slot when the code is invalid or the input ran out.
+uint32_t DecodeSlot(const HuffmanTable& table) {
+    if (D.BytesPastEnd > MaxBytesPastEnd) return SlotInvalid;
+    NeedBits(table.Lookahead);
+    uint32_t slot = table.Slots[D.BitBuffer & LowBits(table.RootBits)];
+    if (slot & SlotLink) {
+        NeedBits(table.RootBits + SlotBits(slot));
+        slot = table.Slots[SlotValue(slot) + ((D.BitBuffer >> table.RootBits) & LowBits(SlotBits(slot)))];
     }
-    while (length--) *to++ = *from++;
+    if (!(slot & SlotInvalid)) DropBits(SlotCodeLength(slot));
+    return slot;
 }
+
+// Value of a length or distance slot whose code has been consumed: base plus extra bits.
+unsigned TakeSlotValue(uint32_t slot) { return SlotValue(slot) + TakeBits(SlotBits(slot) - SlotCodeLength(slot)); }
 
 enum FastExit { FastContinue, FastEndOfBlock, FastInvalid };
 
-// From a root slot through any links to the code's slot, consuming the bits of each; null
-// for an invalid code. The caller has made sure the longest code's bits are at hand.
-inline const HuffmanEntry* FastDecode(const HuffmanEntry* e, BitWord& bits, unsigned& count) {
-    while (e->Op > OpLiteral) {
-        if (e->Op == OpInvalid) return nullptr;
-        bits >>= e->Bits;
-        count -= e->Bits;
-        e = &e->Link[bits & Mask[e->Op - OpLiteral]];
-    }
-    bits >>= e->Bits;
-    count -= e->Bits;
-    return e;
+inline BitWord LoadWord(const unsigned char* at) {
+    BitWord word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
 }
 
-// Decodes while the input block and the window leave room for a whole symbol, taking bytes
-// straight from the reader's buffer. Whole bytes it did not use go back to the reader, so
-// the reader sees the same reads as the careful path would make.
-FastExit InflateFast(const HuffmanEntry* lit, unsigned litBits, const HuffmanEntry* dist, unsigned distBits) {
+// Copies 8 bytes a word at a time; with the source at least 8 bytes behind, runs of these
+// equal a byte-at-a-time copy.
+inline void CopyEight(unsigned char* to, const unsigned char* from) {
+    for (unsigned i = 0; i < 8; i += sizeof(BitWord)) {
+        BitWord word;
+        std::memcpy(&word, from + i, sizeof word);
+        std::memcpy(to + i, &word, sizeof word);
+    }
+}
+
+// Decodes while the input block holds a whole symbol's bytes and the window has not filled,
+// taking bytes straight from the reader's buffer a word at a time. Whole bytes it did not
+// use go back to the reader. A match may run past the window's end into the next one.
+FastExit InflateFast(const uint32_t* lit, const uint32_t* dist) {
     const unsigned char* const start = ArchiveReader.InputCursor;
     const unsigned char* in = start;
     const unsigned char* const inLast = start + ArchiveReader.BytesLeft - FastInputMargin;
     unsigned char* const window = D.Window;
-    unsigned pos = D.WindowPos;
+    unsigned char* out = window + D.WindowPos;
+    unsigned char* const windowEnd = window + WindowSize;
     BitWord bits = D.BitBuffer;
     unsigned count = D.BitCount;
-    const BitWord litMask = Mask[litBits], distMask = Mask[distBits];
     FastExit exit = FastContinue;
 
-    // 64-bit words fill once per symbol, a byte at a time; 32-bit words two bytes at a
-    // time before each part of it, never holding more than 31 bits.
-#define KELVOR_NEED(n)                                                                  \
-    while (count < (n)) {                                                               \
-        if (sizeof(BitWord) == 8) {                                                     \
-            bits |= static_cast<BitWord>(*in++) << count;                               \
-            count += 8;                                                                 \
-        } else {                                                                        \
-            bits |= static_cast<BitWord>(in[0] | static_cast<unsigned>(in[1]) << 8) << count; \
-            in += 2;                                                                    \
-            count += 16;                                                                \
-        }                                                                               \
-    }
+    // Tops the buffer up to RefillBits or more without a branch: the word's bytes above the
+    // count are the stream's next bits, so loading them again later changes nothing.
+#define KELVOR_REFILL()                                   \
+    do {                                                  \
+        bits |= static_cast<BitWord>(LoadWord(in)) << count; \
+        in += (sizeof(BitWord) * 8 - 1 - count) >> 3;     \
+        count |= RefillBits;                              \
+    } while (0)
+#define KELVOR_LOOKUP(table, rootBits, slot)                                                          \
+    do {                                                                                              \
+        slot = table[bits & LowBits(rootBits)];                                                       \
+        if (slot & SlotLink) slot = table[SlotValue(slot) + ((bits >> rootBits) & LowBits(SlotBits(slot)))]; \
+    } while (0)
 
-    while (in < inLast && pos < WindowSize - MaxMatch) {
-        KELVOR_NEED(FastBits);
-        const HuffmanEntry* e = FastDecode(&lit[bits & litMask], bits, count);
-        if (!e) {
-            exit = FastInvalid;
-            break;
-        }
-        if (e->Op == OpLiteral) {
-            window[pos++] = static_cast<unsigned char>(e->Value);
+    while (in < inLast && out < windowEnd) {
+        KELVOR_REFILL();
+        uint32_t slot;
+        KELVOR_LOOKUP(lit, LiteralBits, slot);
+        if (slot & SlotLiteral) {
+            *out++ = static_cast<unsigned char>(slot >> 16);
+            bits >>= SlotBits(slot);
+            count -= SlotBits(slot);
+            // A second literal from the same refill where the word holds its bits.
+            if (sizeof(BitWord) < 8 && count < 15) continue;
+            KELVOR_LOOKUP(lit, LiteralBits, slot);
+            if (!(slot & SlotLiteral)) continue;
+            *out++ = static_cast<unsigned char>(slot >> 16);
+            bits >>= SlotBits(slot);
+            count -= SlotBits(slot);
             continue;
         }
-        if (e->Op == OpEndOfBlock) {
+        if (slot & (SlotEnd | SlotInvalid)) {
+            if (slot & SlotInvalid) {
+                exit = FastInvalid;
+                break;
+            }
+            bits >>= SlotBits(slot);
+            count -= SlotBits(slot);
             exit = FastEndOfBlock;
             break;
         }
-        if (sizeof(BitWord) < 8) KELVOR_NEED(e->Op);
-        unsigned length = e->Value + (static_cast<unsigned>(bits) & Mask[e->Op]);
-        bits >>= e->Op;
-        count -= e->Op;
+        unsigned length = SlotValue(slot) + static_cast<unsigned>((bits & LowBits(SlotBits(slot))) >> SlotCodeLength(slot));
+        bits >>= SlotBits(slot);
+        count -= SlotBits(slot);
 
-        if (!dist) {
+        if (sizeof(BitWord) < 8) KELVOR_REFILL();
+        KELVOR_LOOKUP(dist, DistanceBits, slot);
+        if (slot & SlotInvalid) {
             exit = FastInvalid;
             break;
         }
-        if (sizeof(BitWord) < 8) KELVOR_NEED(15);
-        e = FastDecode(&dist[bits & distMask], bits, count);
-        if (!e) {
-            exit = FastInvalid;
-            break;
-        }
-        if (sizeof(BitWord) < 8) KELVOR_NEED(e->Op);
-        unsigned distance = e->Value + (static_cast<unsigned>(bits) & Mask[e->Op]);
-        bits >>= e->Op;
-        count -= e->Op;
-
-        unsigned source = (pos - distance) & (WindowSize - 1);
-        if (source + length <= WindowSize && (source >= pos || pos - source >= 8)) {
-            CopyChunks(window + pos, window + source, length);
-            pos += length;
+        unsigned distance;
+        if (sizeof(BitWord) < 8 && SlotBits(slot) > count) {
+            // A long code with many extra bits: 32-bit words take them in two steps.
+            bits >>= SlotCodeLength(slot);
+            count -= SlotCodeLength(slot);
+            KELVOR_REFILL();
+            const unsigned extra = SlotBits(slot) - SlotCodeLength(slot);
+            distance = SlotValue(slot) + static_cast<unsigned>(bits & LowBits(extra));
+            bits >>= extra;
+            count -= extra;
         } else {
-            while (length--) {
-                window[pos++] = window[source++];
-                source &= WindowSize - 1;
-            }
+            distance = SlotValue(slot) + static_cast<unsigned>((bits & LowBits(SlotBits(slot))) >> SlotCodeLength(slot));
+            bits >>= SlotBits(slot);
+            count -= SlotBits(slot);
         }
+
+        const unsigned char* from = out - distance;
+        unsigned char* const end = out + length;
+        if (distance >= 8) {
+            do {
+                CopyEight(out, from);
+                out += 8;
+                from += 8;
+            } while (out < end);
+        } else if (distance == 1) {
+            const BitWord run = static_cast<BitWord>(0x0101010101010101ull) * *from;
+            do {
+                std::memcpy(out, &run, sizeof run);
+                out += sizeof run;
+            } while (out < end);
+        } else {
+            do *out++ = *from++;
+            while (out < end);
+        }
+        out = end;
     }
-#undef KELVOR_NEED
+#undef KELVOR_LOOKUP
+#undef KELVOR_REFILL
     while (count >= 8 && in > start) {
         in--;
         count -= 8;
     }
     if (in > start) D.ByteCell = in[-1];
-    D.BitBuffer = static_cast<uint32_t>(bits & ((static_cast<BitWord>(1) << count) - 1));
+    D.BitBuffer = bits & LowBits(count);
     D.BitCount = static_cast<uint16_t>(count);
-    D.WindowPos = static_cast<uint16_t>(pos);
+    D.WindowPos = static_cast<uint16_t>(out - window);
     ArchiveReader.BytesLeft -= static_cast<uint32_t>(in - start);
     ArchiveReader.InputCursor = in;
     return exit;
 }
 
 // Decodes literals and matches until the end-of-block code: 0, or 1 on an invalid code.
-int InflateCodes(const HuffmanEntry* lit, unsigned litBits, const HuffmanEntry* dist, unsigned distBits) {
-    if (!lit) return InflateBadData;
+int InflateCodes(const HuffmanTable& lit, const HuffmanTable& dist) {
     for (;;) {
-        if (ArchiveReader.BytesLeft > FastInputMargin && D.WindowPos < WindowSize - MaxMatch) {
-            FastExit exit = InflateFast(lit, litBits, dist, distBits);
+        if (D.WindowPos >= WindowSize) NextWindow(D.WindowPos);
+        if (ArchiveReader.BytesLeft > FastInputMargin) {
+            const FastExit exit = InflateFast(lit.Slots, dist.Slots);
             if (exit == FastEndOfBlock) return InflateOk;
             if (exit == FastInvalid) return InflateBadData;
+            if (D.WindowPos >= WindowSize) continue;
         }
-        const HuffmanEntry* e = DecodeSlot(lit, litBits);
-        if (!e) return InflateBadData;
-        if (e->Op == OpLiteral) {
-            PutByte(static_cast<unsigned char>(e->Value));
+        uint32_t slot = DecodeSlot(lit);
+        if (slot & SlotInvalid) return InflateBadData;
+        if (slot & SlotLiteral) {
+            PutByte(static_cast<unsigned char>(slot >> 16));
             continue;
         }
-        if (e->Op == OpEndOfBlock) return InflateOk;
-        unsigned length = e->Value + TakeBits(e->Op);
-        e = DecodeSlot(dist, distBits);
-        if (!e) return InflateBadData;
-        unsigned distance = e->Value + TakeBits(e->Op);
-        CopyMatch(length, distance);
+        if (slot & SlotEnd) return InflateOk;
+        const unsigned length = TakeSlotValue(slot);
+        slot = DecodeSlot(dist);
+        if (slot & SlotInvalid) return InflateBadData;
+        CopyMatch(length, TakeSlotValue(slot));
     }
 }
 
 int InflateStored() {
-    TakeBits(D.BitCount & 7);
+    DropBits(D.BitCount & 7);
     unsigned length = TakeBits(16);
     if (TakeBits(16) != (~length & 0xFFFF)) return InflateBadData;
     while (length > 0) {
@@ -261,32 +299,31 @@ int InflateStored() {
         D.ByteCell = ArchiveReader.InputCursor[-1];
         length -= piece;
         D.WindowPos = static_cast<uint16_t>(D.WindowPos + piece);
-        if (D.WindowPos == WindowSize) {
-            FlushWindow(WindowSize);
-            D.WindowPos = 0;
-        }
+        if (D.WindowPos == WindowSize) NextWindow(WindowSize);
     }
     return InflateOk;
 }
 
-int InflateFixed() {
+void BuildFixedTables() {
     uint8_t lengths[288];
     unsigned symbol = 0;
     for (; symbol < 144; symbol++) lengths[symbol] = 8;
     for (; symbol < 256; symbol++) lengths[symbol] = 9;
     for (; symbol < 280; symbol++) lengths[symbol] = 7;
     for (; symbol < 288; symbol++) lengths[symbol] = 8;
-    unsigned litBits = FixedLiteralBits;
-    BuildHuffmanTable(lengths, 288, LiteralCount, LengthBase, LengthExtra, &D.LiteralRoot, &litBits);
-
-    for (symbol = 0; symbol < 30; symbol++) lengths[symbol] = 5;
-    unsigned distBits = FixedDistanceBits;
+    HuffmanTable lit = {Tables.FixedLiteral, LiteralBits, 0};
+    BuildHuffmanTable(lengths, 288, LiteralCount, LengthBase, LengthExtra, &lit);
     // Incomplete (30 of 32 codes); the two free codes decode as invalid.
-    BuildHuffmanTable(lengths, 30, 0, DistanceBase, DistanceExtra, &D.DistanceRoot, &distBits);
+    for (symbol = 0; symbol < 30; symbol++) lengths[symbol] = 5;
+    HuffmanTable dist = {Tables.FixedDistance, DistanceBits, 0};
+    BuildHuffmanTable(lengths, 30, 0, DistanceBase, DistanceExtra, &dist);
+    Tables.FixedBuilt = true;
+}
 
-    int result = InflateCodes(D.LiteralRoot, litBits, D.DistanceRoot, distBits);
-    FreeBlockTables();
-    return result;
+int InflateFixed() {
+    if (!Tables.FixedBuilt) BuildFixedTables();
+    // The longest fixed codes are 9 and 5 bits.
+    return InflateCodes({Tables.FixedLiteral, LiteralBits, 9}, {Tables.FixedDistance, DistanceBits, 5});
 }
 
 int InflateDynamic() {
@@ -298,22 +335,16 @@ int InflateDynamic() {
     uint8_t lengths[MaxLiteralLengths + MaxDistanceLengths];
     uint8_t codeLengths[19] = {};
     for (unsigned i = 0; i < nb; i++) codeLengths[CodeLengthOrder[i]] = static_cast<uint8_t>(TakeBits(3));
-    unsigned clBits = CodeLengthBits;
-    int result = BuildHuffmanTable(codeLengths, 19, 19, nullptr, nullptr, &D.CodeLengthRoot, &clBits);
-    if (result != TableComplete) {
-        FreeBlockTables();
-        return result;
-    }
+    HuffmanTable codeLengthTable = {Tables.CodeLength, CodeLengthBits, 0};
+    int result = BuildHuffmanTable(codeLengths, 19, 19, nullptr, nullptr, &codeLengthTable);
+    if (result != TableComplete) return result;
 
     const unsigned total = nl + nd;
     unsigned previous = 0;
     for (unsigned i = 0; i < total;) {
-        const HuffmanEntry* e = DecodeSlot(D.CodeLengthRoot, clBits);
-        if (!e) {
-            FreeBlockTables();
-            return InflateBadData;
-        }
-        unsigned symbol = e->Value;
+        const uint32_t slot = DecodeSlot(codeLengthTable);
+        if (slot & SlotInvalid) return InflateBadData;
+        const unsigned symbol = SlotValue(slot);
         unsigned repeat;
         unsigned value;
         if (symbol < 16) {
@@ -330,23 +361,17 @@ int InflateDynamic() {
             repeat = 11 + TakeBits(7);
             value = previous = 0;
         }
-        if (i + repeat > total) {
-            FreeBlockTables();
-            return InflateBadData;
-        }
+        if (i + repeat > total) return InflateBadData;
         while (repeat--) lengths[i++] = static_cast<uint8_t>(value);
     }
-    FreeBlockTables();
 
-    unsigned litBits = LiteralBits;
-    result = BuildHuffmanTable(lengths, nl, LiteralCount, LengthBase, LengthExtra, &D.LiteralRoot, &litBits);
-    if (result == TableComplete) {
-        unsigned distBits = DistanceBits;
-        result = BuildHuffmanTable(lengths + nl, nd, 0, DistanceBase, DistanceExtra, &D.DistanceRoot, &distBits);
-        if (result == TableComplete) result = InflateCodes(D.LiteralRoot, litBits, D.DistanceRoot, distBits);
-    }
-    FreeBlockTables();
-    return result;
+    HuffmanTable lit = {Tables.Literal, LiteralBits, 0};
+    result = BuildHuffmanTable(lengths, nl, LiteralCount, LengthBase, LengthExtra, &lit);
+    if (result != TableComplete) return result;
+    HuffmanTable dist = {Tables.Distance, DistanceBits, 0};
+    result = BuildHuffmanTable(lengths + nl, nd, 0, DistanceBase, DistanceExtra, &dist);
+    if (result != TableComplete) return result;
+    return InflateCodes(lit, dist);
 }
 
 // Decodes one block; *final gets its final-block bit.
@@ -364,6 +389,8 @@ int InflateBlock(unsigned* final) {
 }  // namespace
 
 int Inflate() {
+    // What the last stream wrote joins the history that references before a stream's start read.
+    std::memcpy(D.Window - WindowSize, D.Window, D.WindowPos);
     D.BitBuffer = 0;
     D.BitCount = 0;
     D.WindowPos = 0;
@@ -377,9 +404,8 @@ int Inflate() {
     return InflateOk;
 }
 
-void FreeBlockTables() {
-    FreeHuffmanTables(D.CodeLengthRoot);
-    FreeHuffmanTables(D.LiteralRoot);
-    FreeHuffmanTables(D.DistanceRoot);
-    D.CodeLengthRoot = D.LiteralRoot = D.DistanceRoot = nullptr;
+void SetWindowBuffer(unsigned char* buffer) {
+    D.WindowBuffer = buffer;
+    D.Window = buffer ? buffer + WindowSize : nullptr;
+    D.WindowPos = 0;
 }

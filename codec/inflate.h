@@ -1,21 +1,27 @@
 // DEFLATE decoder (RFC 1951): pulls bytes through GetByte, hands its window to FlushWindow.
 #pragma once
+#include <cstddef>
 #include <cstdint>
-#include "codec/huffman_table.h"
 
 constexpr unsigned WindowSize = 0x8000;
+// The window moves through a buffer that keeps the 32 KB before it, so a match reads its source
+// through one pointer wherever it lies. The buffer holds WindowLaps windows before the last is
+// moved back to its start; the slack takes a match begun at a window's last byte and the whole
+// words a copy writes past its end.
+constexpr unsigned WindowLaps = 4;
+constexpr unsigned WindowSlack = 512;
+constexpr unsigned WindowBufferSize = WindowSize * (1 + WindowLaps) + WindowSlack;
 
 struct InflateDecoderRecord {
-    unsigned char* Window;  // WindowSize bytes, zero-filled once by the program's owner
-    uint32_t BitBuffer;     // bits are consumed from the bottom
+    unsigned char* Window;        // the current window: FlushWindow hands over its first bytes
+    unsigned char* WindowBuffer;  // WindowBufferSize bytes, zero-filled once by the program's owner
+    size_t BitBuffer;             // bits are consumed from the bottom; none held above BitCount
     uint16_t BitCount;
-    uint16_t WindowPos;     // next byte to write, never left at WindowSize
+    // Next byte to write. WindowSize only while a full window is being handed over; a stream
+    // keeps what it wrote below it for the next stream's references to read.
+    uint16_t WindowPos;
     uint16_t ByteCell;      // last byte pulled; kept between streams
     uint16_t BytesPastEnd;  // pulls after the input ran out: a few are lookahead, more a bad stream
-    // The current block's tables, so that an unwind through the decoder can release them.
-    HuffmanEntry* CodeLengthRoot;
-    HuffmanEntry* LiteralRoot;
-    HuffmanEntry* DistanceRoot;
 };
 extern InflateDecoderRecord InflateDecoder;
 
@@ -24,6 +30,5 @@ enum : int { InflateOk = 0, InflateBadData = 1, InflateBadBlock = 2 };
 
 int Inflate();
 
-// Releases whatever tables the current block holds. The decoder calls it on every way out
-// of a block; a recovery point that unwinds through the decoder calls it too.
-void FreeBlockTables();
+// Gives the decoder its window buffer; null leaves it without one.
+void SetWindowBuffer(unsigned char* buffer);

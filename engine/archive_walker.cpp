@@ -173,8 +173,7 @@ int ExtractRun() {
         }
         WalkArchive();
     } else {
-        // Whatever the failed entry held open or allocated goes now, once.
-        FreeBlockTables();
+        // Whatever the failed entry held open goes now, once.
         if (OutputSink.OutputFile) _lclose(OutputSink.OutputFile);
         OutputSink.OutputFile = 0;
     }

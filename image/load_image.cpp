@@ -17,7 +17,7 @@
 namespace {
 
 // Each allocation keeps a little room past what is used.
-constexpr unsigned WindowAllocation = WindowSize + 8, InputAllocation = InputBlockSize + 20,
+constexpr unsigned InputAllocation = InputBlockSize + 20,
                    OutputAllocation = IoBlockSize + 20;
 
 }  // namespace
@@ -33,7 +33,7 @@ void LoadImage() {
     if (SfxConfig.ImageCrc) VerifyImageCrc(SfxConfig.ArchiveOffset, SfxConfig.ImageCrc, SfxConfig.Signature);
     Spanned = (SfxConfig.Flags & SfxSpanned) != 0;
     SpannedVolumesExe = (SfxConfig.Flags & SfxSpannedVolumesExe) != 0;
-    InflateDecoder.Window = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, WindowAllocation));
+    SetWindowBuffer(static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, WindowBufferSize)));
     ArchiveReader.InputBlock = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, InputAllocation));
     OutputSink.OutputBlock = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, OutputAllocation));
     if (!InflateDecoder.Window || !ArchiveReader.InputBlock || !OutputSink.OutputBlock) ReportHeaderCorrupt();

@@ -111,7 +111,7 @@ void RunMainDialog() {
 }
 
 void Teardown() {
-    for (void* block : {static_cast<void*>(InflateDecoder.Window), static_cast<void*>(ArchiveReader.InputBlock),
+    for (void* block : {static_cast<void*>(InflateDecoder.WindowBuffer), static_cast<void*>(ArchiveReader.InputBlock),
                         static_cast<void*>(OutputSink.OutputBlock)})
         if (block) LocalFree(block);
     if (ArchiveFile) _lclose(ArchiveFile);

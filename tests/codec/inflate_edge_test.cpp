@@ -251,36 +251,39 @@ TEST(InflateEdges, InputCutShort) {
 }
 
 #ifndef _WIN32
-// A table that cannot be allocated: "not enough memory", and no table of the block left.
-TEST(InflateEdges, EveryFailedAllocationReleasesTheBlock) {
-    LiveBlocks = [] { return Allocator.Live; };
-    const Bytes data = MakeText(50000);
-    const Bytes stream = ZlibDeflate(data, 9, Z_DEFAULT_STRATEGY);
-    size_t failAt = 1;
-    for (;; failAt++) {
-        Allocator = AllocatorDouble{failAt, 0, 0};
-        int result = RunInflate(stream.data(), stream.size());
-        if (result != Unwound) break;
-        EXPECT_EQ(Log.FatalText, "not enough memory");
-        EXPECT_EQ(Log.LiveAtFatal, 0) << "allocation " << failAt;
+// Tables are built into the decoder's own storage: decoding allocates nothing, so it cannot
+// run out of memory halfway through an entry.
+TEST(InflateEdges, DecodingAllocatesNothing) {
+    Allocator = AllocatorDouble{};
+    const Bytes data = MakeText(300000);
+    for (int strategy : {Z_DEFAULT_STRATEGY, Z_FIXED}) {
+        const Bytes stream = ZlibDeflate(data, 9, strategy);
+        ASSERT_EQ(RunInflate(stream.data(), stream.size()), 0);
+        EXPECT_TRUE(Log.Output == data);
     }
-    EXPECT_GT(failAt, 3u);
-    EXPECT_TRUE(Log.Output == data);
-    Allocator = AllocatorDouble{};
-    LiveBlocks = nullptr;
+    EXPECT_EQ(Allocator.Calls, 0u);
 }
+#endif
 
-// An unwind out of FlushWindow leaves the block's tables for the recovery point to release.
+// A stream cut off by an unwind out of FlushWindow leaves the window it was handing over, and
+// the next stream's references before its start read that window.
 TEST(InflateEdges, UnwindThroughFlushWindow) {
-    Allocator = AllocatorDouble{};
     const Bytes data = MakeBinary(200000);
     const Bytes stream = ZlibDeflate(data, 6, Z_DEFAULT_STRATEGY);
     DecodeOptions options;
-    options.MaxOutput = 100000;
+    options.MaxOutput = 40000;
     EXPECT_EQ(RunInflate(stream.data(), stream.size(), 2048, options), Unwound);
-    EXPECT_EQ(Allocator.Live, 0);
-    EXPECT_EQ(InflateDecoder.LiteralRoot, nullptr);
+    ASSERT_EQ(Log.Flushes, (std::vector<unsigned>{32768, 32768}));
+
+    DeflateWriter next;
+    next.Header(true, 1);
+    FixedLiteral(next, 258);  // length 4
+    next.Code(29, 5);         // distances 24577 and up
+    next.Bits(32768 - 24577, 13);
+    FixedLiteral(next, 256);
+    const Bytes two = next.Finish();
+    ASSERT_EQ(RunInflate(two.data(), two.size()), 0);
+    EXPECT_TRUE(Log.Output == Bytes(data.begin() + 32768, data.begin() + 32772));
 }
-#endif
 
 }  // namespace

@@ -137,11 +137,10 @@ TEST_F(RunFailures, AbortAskedDuringARun) {
     ScriptAnswers({IDYES});
     EXPECT_EQ(RunArchive(zip, "abort.zip", second.Path()), RunAborted);
     EXPECT_EQ(BoxesSeen.size(), 1u);
-    // The partial file is closed (it can be deleted) and the decoder's tables are released.
+    // The partial file is closed: it can be deleted.
     EXPECT_TRUE(FileExists(second / "big.bin"));
     EXPECT_FALSE(FileExists(second / "after.txt"));
     EXPECT_TRUE(DeleteFileA((second / "big.bin").c_str()));
-    EXPECT_EQ(InflateDecoder.LiteralRoot, nullptr);
     EXPECT_EQ(OutputSink.OutputFile, 0);
     DestroyWindow(MainWindow);
     MainWindow = nullptr;

@@ -85,7 +85,7 @@ void SetUpProgram() {
     MessageBuffer = static_cast<char*>(LocalAlloc(LMEM_ZEROINIT, MessageBufferSize));
     CustomCaption = static_cast<char*>(LocalAlloc(LMEM_ZEROINIT, CustomCaptionSize));
     InfoText = static_cast<char*>(LocalAlloc(LMEM_ZEROINIT, InfoTextSize));
-    InflateDecoder.Window = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, WindowSize + 8));
+    SetWindowBuffer(static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, WindowBufferSize)));
     ArchiveReader.InputBlock = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, InputBlockSize + 20));
     OutputSink.OutputBlock = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, IoBlockSize + 20));
     UnpackMessageTable();

@@ -12,7 +12,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.MaxOutput = 4 << 20;         // the decoder itself sets no bound on its output
     options.MaxRefillsPastEnd = 1 << 16;  // past the end it keeps seeing the last byte
     RunInflate(data + 1, size - 1, chunk, options);
-    if (InflateDecoder.CodeLengthRoot || InflateDecoder.LiteralRoot || InflateDecoder.DistanceRoot)
-        __builtin_trap();  // every way out of a block releases its tables
     return 0;
 }

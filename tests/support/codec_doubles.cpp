@@ -25,10 +25,7 @@ std::jmp_buf Recovery;
 
 // The frame that arms the recovery point holds nothing with a destructor.
 int InflateWithRecovery() {
-    if (setjmp(Recovery)) {
-        FreeBlockTables();
-        return Unwound;
-    }
+    if (setjmp(Recovery)) return Unwound;
     return Inflate();
 }
 
@@ -66,8 +63,8 @@ void FatalError(const char* text) {
 }
 
 void EnsureWindow() {
-    static unsigned char* window = static_cast<unsigned char*>(std::calloc(WindowSize, 1));
-    InflateDecoder.Window = window;
+    static unsigned char* buffer = static_cast<unsigned char*>(std::calloc(WindowBufferSize, 1));
+    if (InflateDecoder.WindowBuffer != buffer) SetWindowBuffer(buffer);
 }
 
 int RunInflate(const unsigned char* data, size_t size, size_t chunk, DecodeOptions options) {
