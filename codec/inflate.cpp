@@ -37,7 +37,7 @@ using BitWord = size_t;
 constexpr unsigned RefillBits = sizeof(BitWord) * 8 - 8;
 // Input the fast loop may read per symbol, word loads included, with room to spare.
 constexpr uint32_t FastInputMargin = 16;
-static_assert(WindowSlack >= MaxMatch + 2 * sizeof(BitWord), "a match begun at the window's last byte");
+static_assert(WindowSlack >= MaxMatch + 16, "a match begun at the window's last byte, copied in 8-byte steps");
 
 // The block's tables live for the program: built afresh per block, never allocated. The
 // fixed codes' tables are built once.
@@ -142,7 +142,10 @@ inline void CopyEight(unsigned char* to, const unsigned char* from) {
 // Decodes while the input block holds a whole symbol's bytes and the window has not filled,
 // taking bytes straight from the reader's buffer a word at a time. Whole bytes it did not
 // use go back to the reader. A match may run past the window's end into the next one.
-FastExit InflateFast(const uint32_t* lit, const uint32_t* dist) {
+// The tables are the block's, at fixed addresses: a 32-bit build keeps its registers for the rest.
+FastExit InflateFast() {
+    const uint32_t* const lit = Tables.Literal;
+    const uint32_t* const dist = Tables.Distance;
     const unsigned char* const start = ArchiveReader.InputCursor;
     const unsigned char* in = start;
     const unsigned char* const inLast = start + ArchiveReader.BytesLeft - FastInputMargin;
@@ -153,35 +156,49 @@ FastExit InflateFast(const uint32_t* lit, const uint32_t* dist) {
     unsigned count = D.BitCount;
     FastExit exit = FastContinue;
 
-    // Tops the buffer up to RefillBits or more without a branch: the word's bytes above the
-    // count are the stream's next bits, so loading them again later changes nothing.
-#define KELVOR_REFILL()                                   \
-    do {                                                  \
-        bits |= static_cast<BitWord>(LoadWord(in)) << count; \
-        in += (sizeof(BitWord) * 8 - 1 - count) >> 3;     \
-        count |= RefillBits;                              \
+    // Tops the buffer up to RefillBits or more without a branch. The word's bits above the
+    // count are the stream's next bits too: loading them again later changes nothing, and a
+    // 64-bit look-up may use them as long as 49 bits at most were consumed since the refill.
+#define KELVOR_REFILL()                                       \
+    do {                                                      \
+        bits |= LoadWord(in) << count;                        \
+        in += (sizeof(BitWord) * 8 - 1 - count) >> 3;         \
+        count |= RefillBits;                                  \
     } while (0)
 #define KELVOR_LOOKUP(table, rootBits, slot)                                                          \
     do {                                                                                              \
         slot = table[bits & LowBits(rootBits)];                                                       \
         if (slot & SlotLink) slot = table[SlotValue(slot) + ((bits >> rootBits) & LowBits(SlotBits(slot)))]; \
     } while (0)
+#define KELVOR_CONSUME(slot)        \
+    do {                            \
+        bits >>= SlotBits(slot);    \
+        count -= SlotBits(slot);    \
+    } while (0)
 
+    constexpr bool Wide = sizeof(BitWord) == 8;
+    uint32_t slot;
+    KELVOR_REFILL();
+    KELVOR_LOOKUP(lit, LiteralBits, slot);
     while (in < inLast && out < windowEnd) {
+        // The slot in hand was looked up before this refill: 64-bit words only.
         KELVOR_REFILL();
-        uint32_t slot;
-        KELVOR_LOOKUP(lit, LiteralBits, slot);
+        if (!Wide) KELVOR_LOOKUP(lit, LiteralBits, slot);
         if (slot & SlotLiteral) {
+            // Up to three literals from one 64-bit refill, two from a 32-bit one.
             *out++ = static_cast<unsigned char>(slot >> 16);
-            bits >>= SlotBits(slot);
-            count -= SlotBits(slot);
-            // A second literal from the same refill where the word holds its bits.
-            if (sizeof(BitWord) < 8 && count < 15) continue;
+            KELVOR_CONSUME(slot);
+            if (!Wide && count < 15) continue;
             KELVOR_LOOKUP(lit, LiteralBits, slot);
             if (!(slot & SlotLiteral)) continue;
             *out++ = static_cast<unsigned char>(slot >> 16);
-            bits >>= SlotBits(slot);
-            count -= SlotBits(slot);
+            KELVOR_CONSUME(slot);
+            if (!Wide) continue;
+            KELVOR_LOOKUP(lit, LiteralBits, slot);
+            if (!(slot & SlotLiteral)) continue;
+            *out++ = static_cast<unsigned char>(slot >> 16);
+            KELVOR_CONSUME(slot);
+            KELVOR_LOOKUP(lit, LiteralBits, slot);
             continue;
         }
         if (slot & (SlotEnd | SlotInvalid)) {
@@ -189,24 +206,22 @@ FastExit InflateFast(const uint32_t* lit, const uint32_t* dist) {
                 exit = FastInvalid;
                 break;
             }
-            bits >>= SlotBits(slot);
-            count -= SlotBits(slot);
+            KELVOR_CONSUME(slot);
             exit = FastEndOfBlock;
             break;
         }
-        unsigned length = SlotValue(slot) + static_cast<unsigned>((bits & LowBits(SlotBits(slot))) >> SlotCodeLength(slot));
-        bits >>= SlotBits(slot);
-        count -= SlotBits(slot);
+        const unsigned length = SlotValue(slot) + static_cast<unsigned>((bits & LowBits(SlotBits(slot))) >> SlotCodeLength(slot));
+        KELVOR_CONSUME(slot);
 
-        if (sizeof(BitWord) < 8) KELVOR_REFILL();
+        if (!Wide) KELVOR_REFILL();
         KELVOR_LOOKUP(dist, DistanceBits, slot);
         if (slot & SlotInvalid) {
             exit = FastInvalid;
             break;
         }
         unsigned distance;
-        if (sizeof(BitWord) < 8 && SlotBits(slot) > count) {
-            // A long code with many extra bits: 32-bit words take them in two steps.
+        if (!Wide && SlotBits(slot) > count) {
+            // A long code with many extra bits: a 32-bit word takes them in two steps.
             bits >>= SlotCodeLength(slot);
             count -= SlotCodeLength(slot);
             KELVOR_REFILL();
@@ -216,18 +231,23 @@ FastExit InflateFast(const uint32_t* lit, const uint32_t* dist) {
             count -= extra;
         } else {
             distance = SlotValue(slot) + static_cast<unsigned>((bits & LowBits(SlotBits(slot))) >> SlotCodeLength(slot));
-            bits >>= SlotBits(slot);
-            count -= SlotBits(slot);
+            KELVOR_CONSUME(slot);
         }
+        // The next slot is looked up before the copy, so the two overlap.
+        if (Wide) KELVOR_LOOKUP(lit, LiteralBits, slot);
 
         const unsigned char* from = out - distance;
         unsigned char* const end = out + length;
         if (distance >= 8) {
-            do {
+            CopyEight(out, from);
+            CopyEight(out + 8, from + 8);
+            out += 16;
+            from += 16;
+            while (out < end) {
                 CopyEight(out, from);
                 out += 8;
                 from += 8;
-            } while (out < end);
+            }
         } else if (distance == 1) {
             const BitWord run = static_cast<BitWord>(0x0101010101010101ull) * *from;
             do {
@@ -240,6 +260,7 @@ FastExit InflateFast(const uint32_t* lit, const uint32_t* dist) {
         }
         out = end;
     }
+#undef KELVOR_CONSUME
 #undef KELVOR_LOOKUP
 #undef KELVOR_REFILL
     while (count >= 8 && in > start) {
@@ -255,12 +276,15 @@ FastExit InflateFast(const uint32_t* lit, const uint32_t* dist) {
     return exit;
 }
 
-// Decodes literals and matches until the end-of-block code: 0, or 1 on an invalid code.
-int InflateCodes(const HuffmanTable& lit, const HuffmanTable& dist) {
+// Decodes literals and matches with the block's tables until the end-of-block code: 0, or 1
+// on an invalid code.
+int InflateCodes(unsigned literalLookahead, unsigned distanceLookahead) {
+    const HuffmanTable lit = {Tables.Literal, LiteralBits, literalLookahead};
+    const HuffmanTable dist = {Tables.Distance, DistanceBits, distanceLookahead};
     for (;;) {
         if (D.WindowPos >= WindowSize) NextWindow(D.WindowPos);
         if (ArchiveReader.BytesLeft > FastInputMargin) {
-            const FastExit exit = InflateFast(lit.Slots, dist.Slots);
+            const FastExit exit = InflateFast();
             if (exit == FastEndOfBlock) return InflateOk;
             if (exit == FastInvalid) return InflateBadData;
             if (D.WindowPos >= WindowSize) continue;
@@ -304,6 +328,7 @@ int InflateStored() {
     return InflateOk;
 }
 
+// The fixed codes' tables are built once, then copied in for each fixed block.
 void BuildFixedTables() {
     uint8_t lengths[288];
     unsigned symbol = 0;
@@ -322,8 +347,10 @@ void BuildFixedTables() {
 
 int InflateFixed() {
     if (!Tables.FixedBuilt) BuildFixedTables();
+    std::memcpy(Tables.Literal, Tables.FixedLiteral, sizeof Tables.FixedLiteral);
+    std::memcpy(Tables.Distance, Tables.FixedDistance, sizeof Tables.FixedDistance);
     // The longest fixed codes are 9 and 5 bits.
-    return InflateCodes({Tables.FixedLiteral, LiteralBits, 9}, {Tables.FixedDistance, DistanceBits, 5});
+    return InflateCodes(9, 5);
 }
 
 int InflateDynamic() {
@@ -371,7 +398,7 @@ int InflateDynamic() {
     HuffmanTable dist = {Tables.Distance, DistanceBits, 0};
     result = BuildHuffmanTable(lengths + nl, nd, 0, DistanceBase, DistanceExtra, &dist);
     if (result != TableComplete) return result;
-    return InflateCodes(lit, dist);
+    return InflateCodes(lit.Lookahead, dist.Lookahead);
 }
 
 // Decodes one block; *final gets its final-block bit.
