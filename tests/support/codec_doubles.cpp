@@ -70,6 +70,13 @@ void EnsureWindow() {
     InflateDecoder.Window = window;
 }
 
+void ResetWindow() {
+    EnsureWindow();
+    std::memset(InflateDecoder.Window, 0, WindowSize);
+    InflateDecoder.WindowPos = 0;
+    InflateDecoder.ByteCell = 0;
+}
+
 int RunInflate(const unsigned char* data, size_t size, size_t chunk, DecodeOptions options) {
     EnsureWindow();
     Log.Output.clear();  // keeps its capacity from one run to the next
