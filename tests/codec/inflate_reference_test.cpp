@@ -4,7 +4,9 @@
 #include <zlib.h>
 #include <algorithm>
 #include <string>
+#include "codec/inflate.h"
 #include "tests/support/codec_doubles.h"
+#include "tests/support/deflate_writer.h"
 #include "tests/support/reference_inflate.h"
 #include "tests/support/test_data.h"
 
@@ -92,6 +94,31 @@ TEST(InflateReference, GarbageInSequence) {
         for (unsigned char& byte : garbage) byte = static_cast<unsigned char>(rng.Next());
         if (!garbage.empty()) garbage[0] = static_cast<unsigned char>((garbage[0] & ~7u) | BlockTypes[n % 6] << 1 | n / 6 % 2);
         ASSERT_TRUE(SameDecode(garbage, RefillSizes[n % 4])) << "garbage stream " << n;
+    }
+}
+
+// A fixed block that fills the window to a few bytes short of full, cut there and ended with
+// a spread of byte values: how far each decoder goes on the repeated last byte shows in whether the
+// full window is handed over and in how the stream ends.
+TEST(InflateReference, CutJustShortOfAFullWindow) {
+    for (unsigned shortBy = 1; shortBy <= 12; shortBy++) {
+        DeflateWriter w;
+        w.Header(false, 1);
+        FixedLiteral(w, 'a');
+        unsigned written = 1;
+        for (; written + 258 <= WindowSize - shortBy; written += 258) {
+            FixedLiteral(w, 285);  // length 258
+            w.Code(0, 5);          // distance 1
+        }
+        for (; written < WindowSize - shortBy; written++) FixedLiteral(w, 'a');
+        Bytes stream = w.Finish();
+        stream.push_back(0);
+        for (unsigned last = 0; last < 256; last += 7) {
+            stream.back() = static_cast<unsigned char>(last);
+            ResetWindow();
+            ResetReferenceWindow();
+            ASSERT_TRUE(SameDecode(stream, RefillSizes[last % 4])) << shortBy << " bytes short, last byte " << last;
+        }
     }
 }
 
