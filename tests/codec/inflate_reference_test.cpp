@@ -4,7 +4,6 @@
 #include <zlib.h>
 #include <algorithm>
 #include <string>
-#include "codec/inflate.h"
 #include "tests/support/codec_doubles.h"
 #include "tests/support/deflate_writer.h"
 #include "tests/support/reference_inflate.h"
@@ -13,6 +12,7 @@
 namespace {
 
 constexpr size_t RefillSizes[] = {1, 7, 2048, 32768};
+constexpr unsigned FullWindow = 32768;
 
 struct Lcg {
     uint32_t State;
@@ -31,7 +31,8 @@ std::string FirstDifference(const std::vector<T>& a, const std::vector<T>& b) {
     const ReferenceDecode reference = ReferenceInflate(stream.data(), stream.size());
     auto failure = [&] { return ::testing::AssertionFailure() << "refills of " << chunk << ": "; };
     if (result != reference.Result) return failure() << "result " << result << ", reference " << reference.Result;
-    if (Log.Flushes != reference.Flushes) return failure() << "hand-overs, " << FirstDifference(Log.Flushes, reference.Flushes);
+    if (Log.Flushes != reference.Flushes)
+        return failure() << "hand-overs, " << FirstDifference(Log.Flushes, reference.Flushes);
     if (Log.Output != reference.Output) return failure() << "bytes, " << FirstDifference(Log.Output, reference.Output);
     return ::testing::AssertionSuccess();
 }
@@ -43,8 +44,9 @@ std::vector<std::pair<std::string, Bytes>> ZlibStreams() {
     const struct {
         const char* Name;
         int Level, Strategy;
-    } modes[] = {{"stored", 0, Z_DEFAULT_STRATEGY}, {"level 1", 1, Z_DEFAULT_STRATEGY},  {"level 6", 6, Z_DEFAULT_STRATEGY},
-                 {"level 9", 9, Z_DEFAULT_STRATEGY}, {"fixed", 6, Z_FIXED},               {"Huffman only", 6, Z_HUFFMAN_ONLY},
+    } modes[] = {{"stored", 0, Z_DEFAULT_STRATEGY},  {"level 1", 1, Z_DEFAULT_STRATEGY},
+                 {"level 6", 6, Z_DEFAULT_STRATEGY}, {"level 9", 9, Z_DEFAULT_STRATEGY},
+                 {"fixed", 6, Z_FIXED},              {"Huffman only", 6, Z_HUFFMAN_ONLY},
                  {"RLE", 6, Z_RLE}};
     std::vector<std::pair<std::string, Bytes>> streams;
     for (const auto& [name, data] : inputs)
@@ -92,25 +94,26 @@ TEST(InflateReference, GarbageInSequence) {
     for (unsigned n = 0; n < 2000; n++) {
         Bytes garbage(rng.Next() % 400);
         for (unsigned char& byte : garbage) byte = static_cast<unsigned char>(rng.Next());
-        if (!garbage.empty()) garbage[0] = static_cast<unsigned char>((garbage[0] & ~7u) | BlockTypes[n % 6] << 1 | n / 6 % 2);
+        if (!garbage.empty())
+            garbage[0] = static_cast<unsigned char>((garbage[0] & ~7u) | BlockTypes[n % 6] << 1 | n / 6 % 2);
         ASSERT_TRUE(SameDecode(garbage, RefillSizes[n % 4])) << "garbage stream " << n;
     }
 }
 
 // A fixed block that fills the window to a few bytes short of full, cut there and ended with
-// a spread of byte values: how far each decoder goes on the repeated last byte shows in whether the
-// full window is handed over and in how the stream ends.
+// a spread of byte values: how far each decoder goes on the repeated last byte shows in
+// whether the full window is handed over and in how the stream ends.
 TEST(InflateReference, CutJustShortOfAFullWindow) {
     for (unsigned shortBy = 1; shortBy <= 12; shortBy++) {
         DeflateWriter w;
         w.Header(false, 1);
         FixedLiteral(w, 'a');
         unsigned written = 1;
-        for (; written + 258 <= WindowSize - shortBy; written += 258) {
+        for (; written + 258 <= FullWindow - shortBy; written += 258) {
             FixedLiteral(w, 285);  // length 258
             w.Code(0, 5);          // distance 1
         }
-        for (; written < WindowSize - shortBy; written++) FixedLiteral(w, 'a');
+        for (; written < FullWindow - shortBy; written++) FixedLiteral(w, 'a');
         Bytes stream = w.Finish();
         stream.push_back(0);
         for (unsigned last = 0; last < 256; last += 7) {
