@@ -25,7 +25,8 @@ endif()
 set(FUZZ_SOURCE ${PROJECT_SOURCE_DIR}/tests/fuzz/inflate_fuzz.cpp)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND EXISTS ${FUZZ_SOURCE})
   # Built from the codec sources, not codec_asan, so the fuzzer's coverage reaches the codecs.
-  add_executable(inflate_fuzz ${FUZZ_SOURCE} ${CODEC_DOUBLES} ${HOST_LOCAL_MEMORY} ${CODEC_SOURCES})
+  add_executable(inflate_fuzz ${FUZZ_SOURCE} ${CODEC_DOUBLES} ${HOST_LOCAL_MEMORY} ${CODEC_SOURCES}
+                 ${PROJECT_SOURCE_DIR}/tests/support/reference_inflate.cpp)
   target_include_directories(inflate_fuzz PRIVATE ${PROJECT_SOURCE_DIR})
   # No recovery, so undefined behaviour is a crash the fuzzer keeps.
   set(FUZZ_FLAGS -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)

@@ -67,6 +67,13 @@ void EnsureWindow() {
     if (InflateDecoder.WindowBuffer != buffer) SetWindowBuffer(buffer);
 }
 
+void ResetWindow() {
+    EnsureWindow();
+    std::memset(InflateDecoder.WindowBuffer, 0, WindowBufferSize);
+    SetWindowBuffer(InflateDecoder.WindowBuffer);
+    InflateDecoder.ByteCell = 0;
+}
+
 int RunInflate(const unsigned char* data, size_t size, size_t chunk, DecodeOptions options) {
     EnsureWindow();
     Log.Output.clear();  // keeps its capacity from one run to the next

@@ -39,6 +39,10 @@ int RunInflate(const unsigned char* data, size_t size, size_t chunk = 2048, Deco
 // The decoder's window, allocated zero-filled once, as the program does at start-up.
 void EnsureWindow();
 
+// Zero-fills the decoder's window and forgets the last byte pulled, as at start-up, so that
+// a decode depends on its input alone.
+void ResetWindow();
+
 // Host allocator double: fails the allocation with this 1-based number (0: never) and
 // counts blocks still allocated. Only the host build links it.
 struct AllocatorDouble {
