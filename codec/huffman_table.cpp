@@ -1,5 +1,6 @@
 // Builds the decoder's packed lookup tables for one code set.
 #include "codec/huffman_table.h"
+#include <cstring>
 
 namespace {
 
@@ -59,7 +60,7 @@ int BuildHuffmanTable(const uint8_t* lengths, unsigned n, unsigned simple, const
     const int result = left > 0 && longest > 1 ? TableIncomplete : TableComplete;
     // A rejected set's slots are never read; an accepted incomplete one always fits its root.
     if (left > 0 && longest > rootBits) return result;
-    if (left > 0) FillInvalid(slots, rootSize);
+    if (left > 0) FillInvalid(slots, 2);
     table->Lookahead = longest < rootBits ? longest : rootBits;
 
     // Symbols in canonical order: by length, then by value.
@@ -71,32 +72,42 @@ int BuildHuffmanTable(const uint8_t* lengths, unsigned n, unsigned simple, const
         if (lengths[i]) order[start[lengths[i]]++] = static_cast<uint16_t>(i);
 
     uint32_t code = 0;  // the current code, bit-reversed
-    unsigned next = rootSize, subPrefix = rootSize, subStart = 0, subWidth = 0;
     unsigned i = 0;
-    for (unsigned k = 1; k <= longest; k++) {
+    // Root codes of length k sit at their code below 2^k; doubling the filled part as k
+    // grows repeats each shorter code at every index its later bits may take.
+    unsigned k = 1;
+    for (; k <= longest && k <= rootBits; k++) {
+        if (k > 1) std::memcpy(slots + (1u << (k - 1)), slots, (1u << (k - 1)) * sizeof *slots);
         for (; count[k] > 0; count[k]--, i++) {
-            const uint32_t slot = SlotFor(order[i], k, simple, bases, extraBits);
-            if (k <= rootBits) {
-                for (uint32_t at = code; at < rootSize; at += 1u << k) slots[at] = slot;
-            } else {
-                const unsigned prefix = code & (rootSize - 1);
-                if (prefix != subPrefix) {
-                    // The fewest bits that the codes still to place under this prefix fill.
-                    unsigned width = k - rootBits;
-                    int32_t patterns = (1 << width) - static_cast<int32_t>(count[k]);
-                    while (patterns > 0 && rootBits + width < MaxCodeLength) {
-                        width++;
-                        patterns = 2 * patterns - static_cast<int32_t>(count[rootBits + width]);
-                    }
-                    subPrefix = prefix;
-                    subStart = next;
-                    subWidth = width;
-                    next += 1u << width;
-                    slots[prefix] = SlotLink | subStart << 16 | width;
+            slots[code] = SlotFor(order[i], k, simple, bases, extraBits);
+            code = NextReversedCode(code, k);
+        }
+    }
+    for (unsigned filled = 1u << (k - 1); filled < rootSize; filled <<= 1)
+        std::memcpy(slots + filled, slots, filled * sizeof *slots);
+
+    // Longer codes: a sub-table per root prefix, linked from the root's slot.
+    unsigned next = rootSize, subPrefix = rootSize, subStart = 0, subWidth = 0;
+    for (; k <= longest; k++) {
+        for (; count[k] > 0; count[k]--, i++) {
+            const unsigned prefix = code & (rootSize - 1);
+            if (prefix != subPrefix) {
+                // The fewest bits that the codes still to place under this prefix fill.
+                unsigned width = k - rootBits;
+                int32_t patterns = (1 << width) - static_cast<int32_t>(count[k]);
+                while (patterns > 0 && rootBits + width < MaxCodeLength) {
+                    width++;
+                    patterns = 2 * patterns - static_cast<int32_t>(count[rootBits + width]);
                 }
-                for (uint32_t at = code >> rootBits; at < (1u << subWidth); at += 1u << (k - rootBits))
-                    slots[subStart + at] = slot;
+                subPrefix = prefix;
+                subStart = next;
+                subWidth = width;
+                next += 1u << width;
+                slots[prefix] = SlotLink | subStart << 16 | width;
             }
+            const uint32_t slot = SlotFor(order[i], k, simple, bases, extraBits);
+            for (uint32_t at = code >> rootBits; at < (1u << subWidth); at += 1u << (k - rootBits))
+                slots[subStart + at] = slot;
             code = NextReversedCode(code, k);
         }
     }
