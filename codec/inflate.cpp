@@ -121,6 +121,9 @@ uint32_t DecodeSlot(const HuffmanTable& table) {
 // Value of a length or distance slot whose code has been consumed: base plus extra bits.
 unsigned TakeSlotValue(uint32_t slot) { return SlotValue(slot) + TakeBits(SlotBits(slot) - SlotCodeLength(slot)); }
 
+// For distances 2 to 7: the least multiple of the distance that is 8 or more.
+constexpr uint8_t PatternStride[8] = {0, 8, 8, 9, 8, 10, 12, 14};
+
 enum FastExit { FastContinue, FastEndOfBlock, FastInvalid };
 
 inline BitWord LoadWord(const unsigned char* at) {
@@ -255,8 +258,18 @@ FastExit InflateFast() {
                 out += sizeof run;
             } while (out < end);
         } else {
+            // A short distance repeats a pattern: once its first bytes are written one at a
+            // time, 8-byte copies from a multiple of the distance 8 or more back repeat it too.
+            const unsigned stride = PatternStride[distance];
+            unsigned char* const patterned = out + (stride - distance);
             do *out++ = *from++;
-            while (out < end);
+            while (out < patterned);
+            from = out - stride;
+            while (out < end) {
+                CopyEight(out, from);
+                out += 8;
+                from += 8;
+            }
         }
         out = end;
     }
