@@ -22,6 +22,9 @@ void BuildCrcTable() {
 
 namespace {
 
+// Measured: below about this many bytes the tables are quicker than folding and its finish.
+constexpr uint32_t FoldFrom = 128;
+
 uint32_t LoadWord(const unsigned char* bytes) {
     uint32_t word;
     std::memcpy(&word, bytes, 4);  // both targets are little-endian
@@ -35,10 +38,11 @@ uint32_t SliceCrc(uint32_t r, const unsigned char* bytes, uint32_t count) {
     for (; count >= 16; count -= 16, bytes += 16) {
         const uint32_t a = LoadWord(bytes) ^ r, b = LoadWord(bytes + 4), c = LoadWord(bytes + 8),
                        d = LoadWord(bytes + 12);
-        r = t[15][a & 0xFF] ^ t[14][(a >> 8) & 0xFF] ^ t[13][(a >> 16) & 0xFF] ^ t[12][a >> 24] ^
-            t[11][b & 0xFF] ^ t[10][(b >> 8) & 0xFF] ^ t[9][(b >> 16) & 0xFF] ^ t[8][b >> 24] ^
-            t[7][c & 0xFF] ^ t[6][(c >> 8) & 0xFF] ^ t[5][(c >> 16) & 0xFF] ^ t[4][c >> 24] ^
-            t[3][d & 0xFF] ^ t[2][(d >> 8) & 0xFF] ^ t[1][(d >> 16) & 0xFF] ^ t[0][d >> 24];
+        // The look-ups that do not wait for the register are combined first.
+        const uint32_t later = (t[11][b & 0xFF] ^ t[10][(b >> 8) & 0xFF] ^ t[9][(b >> 16) & 0xFF] ^ t[8][b >> 24]) ^
+                               (t[7][c & 0xFF] ^ t[6][(c >> 8) & 0xFF] ^ t[5][(c >> 16) & 0xFF] ^ t[4][c >> 24]) ^
+                               (t[3][d & 0xFF] ^ t[2][(d >> 8) & 0xFF] ^ t[1][(d >> 16) & 0xFF] ^ t[0][d >> 24]);
+        r = later ^ (t[15][a & 0xFF] ^ t[14][(a >> 8) & 0xFF]) ^ (t[13][(a >> 16) & 0xFF] ^ t[12][a >> 24]);
     }
     while (count--) r = t[0][(r ^ *bytes++) & 0xFF] ^ (r >> 8);
     return r;
@@ -48,7 +52,7 @@ uint32_t SliceCrc(uint32_t r, const unsigned char* bytes, uint32_t count) {
 
 void UpdateCrc(const unsigned char* bytes, uint32_t count) {
     uint32_t r = Crc32.Register;
-    if (Crc32.Folding && count >= FoldMinimum) {
+    if (Crc32.Folding && count >= FoldFrom) {
         // The folded block's CRC from a zero register is the register after the whole blocks.
         unsigned char folded[16];
         const uint32_t whole = count & ~15u;

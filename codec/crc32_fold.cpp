@@ -52,7 +52,8 @@ bool ProcessorCanFold() {
     return pclmul && sse2;
 }
 
-FOLDING void FoldCrc(uint32_t reg, const unsigned char* bytes, uint32_t count, unsigned char folded[16]) {
+// 32-bit Windows promises only a 4-byte aligned stack, where spilled XMM registers need 16.
+FOLDING __attribute__((force_align_arg_pointer)) void FoldCrc(uint32_t reg, const unsigned char* bytes, uint32_t count, unsigned char folded[16]) {
     const __m128i by64 = Shift<512>(), by16 = Shift<128>();
     // The register joins the message in its first four bytes.
     __m128i x0 = _mm_xor_si128(Load(bytes), _mm_cvtsi32_si128(static_cast<int>(reg)));
