@@ -13,10 +13,11 @@ constexpr uint32_t PowerOfX(uint32_t n) {
     return r;
 }
 
-// Register A of 16 message bytes is A_hi * x^64 + A_lo (A_hi in the low lane). Moving A up by
-// d bits takes A_hi * x^(d+64) + A_lo * x^d mod P. Carry-less multiplying a lane by the
-// register form of x^e lands it e + 33 bits higher: 32 for the constant's place in its
-// 64-bit word, 1 because a reflected 127-bit product sits one place short of 128 bits.
+// Sixteen message bytes in an XMM register are the polynomial A = A_hi * x^64 + A_lo, the
+// first byte's lowest bit its highest power, so A_hi sits in the low lane. Moving A up by d bits
+// is A_hi * x^(d+64) + A_lo * x^d, taken mod P. Carry-less multiplying a lane by the register
+// form of x^e gives lane * x^(e+33): 32 for the constant sitting in the low half of its 64-bit
+// lane, 1 because the 127-bit product of two reflected lanes comes out one place short of 128.
 constexpr uint32_t LowLaneShift(uint32_t d) { return PowerOfX(d + 64 - 33); }
 constexpr uint32_t HighLaneShift(uint32_t d) { return PowerOfX(d - 33); }
 
