@@ -4,9 +4,10 @@
 
 struct Crc32Record {
     // Table[0] is the byte-at-a-time table; Table[k] advances a byte that has k more zero
-    // bytes after it, so that four bytes take four independent look-ups.
-    uint32_t Table[4][256];
+    // bytes after it, so that sixteen bytes take sixteen independent look-ups.
+    uint32_t Table[16][256];
     uint32_t Register;  // callers preset 0xFFFFFFFF and complement after the last update
+    bool Folding;       // long runs go through carry-less multiplication; set where the processor has it
 };
 extern Crc32Record Crc32;
 
