@@ -1,0 +1,111 @@
+// Times the decoder as the stub builds it against zlib, on the files of deflated streams the host benchmark wrote.
+#include <windows.h>
+#include <zlib.h>
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+#include "bench/stream_file.h"
+#include "codec/inflate.h"
+#include "engine/archive_reader.h"
+#include "tests/support/codec_doubles.h"
+
+namespace {
+
+constexpr int Runs = 5;
+
+std::vector<unsigned char> Output;  // zlib's whole-buffer target
+z_stream Zlib;
+
+// Decodes one stream and returns its bytes, or null when it does not give RawSize bytes.
+// Ours is fed as the reader feeds it: InputBlockSize bytes at a time, output in windows.
+const unsigned char* DecodeOurs(const StreamRecord& s) {
+    DecodeOptions options;
+    options.ExactBlocks = false;
+    const int result = RunInflate(s.Deflated.data(), s.Deflated.size(), InputBlockSize, options);
+    return result == InflateOk && Log.Output.size() == s.RawSize ? Log.Output.data() : nullptr;
+}
+
+// All input and an output buffer of the whole size in one call.
+const unsigned char* DecodeZlib(const StreamRecord& s) {
+    inflateReset(&Zlib);
+    Zlib.next_in = const_cast<Bytef*>(s.Deflated.data());
+    Zlib.avail_in = static_cast<uInt>(s.Deflated.size());
+    Zlib.next_out = Output.data();
+    Zlib.avail_out = s.RawSize;
+    return inflate(&Zlib, Z_FINISH) == Z_STREAM_END && Zlib.total_out == s.RawSize ? Output.data() : nullptr;
+}
+
+using Decoder = const unsigned char* (*)(const StreamRecord&);
+
+bool DecodesExactly(Decoder decode, const std::vector<StreamRecord>& streams) {
+    for (const StreamRecord& s : streams) {
+        const unsigned char* out = decode(s);
+        if (!out || crc32(0, out, s.RawSize) != s.Crc) return false;
+    }
+    return true;
+}
+
+// Seconds for one decode of every stream; negative when one fails.
+double TimeAll(Decoder decode, const std::vector<StreamRecord>& streams) {
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    for (const StreamRecord& s : streams)
+        if (!decode(s)) return -1;
+    QueryPerformanceCounter(&end);
+    return static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The input's name: the file name without its folder and extension.
+std::string InputName(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return name.substr(0, name.find('.'));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: decode_timing FILE.streams...\n");
+        return 2;
+    }
+    inflateInit2(&Zlib, -15);
+    std::printf("%d-bit build, median of %d runs each, interleaved\n", static_cast<int>(sizeof(void*) * 8), Runs);
+    std::printf("%-15s %9s %12s %12s %10s\n", "input", "size", "ours", "zlib", "ours/zlib");
+    for (int i = 1; i < argc; i++) {
+        std::vector<StreamRecord> streams;
+        if (!ReadStreams(argv[i], streams)) {
+            std::fprintf(stderr, "decode_timing: cannot read %s\n", argv[i]);
+            return 1;
+        }
+        double rawSize = 0;
+        size_t largest = 0;
+        for (const StreamRecord& s : streams) {
+            rawSize += s.RawSize;
+            largest = std::max<size_t>(largest, s.RawSize);
+        }
+        Output.resize(largest);
+        Log.Output.reserve(largest);
+        if (!DecodesExactly(DecodeOurs, streams) || !DecodesExactly(DecodeZlib, streams)) {
+            std::fprintf(stderr, "decode_timing: %s does not decode to its bytes\n", argv[i]);
+            return 1;
+        }
+        std::vector<double> ours, zlib;
+        for (int run = 0; run < Runs; run++) {
+            ours.push_back(TimeAll(DecodeOurs, streams));
+            zlib.push_back(TimeAll(DecodeZlib, streams));
+        }
+        const double oursRate = rawSize / Median(ours) / 1e6, zlibRate = rawSize / Median(zlib) / 1e6;
+        std::printf("%-15s %6.1f MB %7.0f MB/s %7.0f MB/s %10.2f\n", InputName(argv[i]).c_str(), rawSize / 1e6, oursRate,
+                    zlibRate, oursRate / zlibRate);
+    }
+    inflateEnd(&Zlib);
+    return 0;
+}
