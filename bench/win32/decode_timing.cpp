@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int Runs = 5;
+constexpr double MinRunSeconds = 0.25;
 
 std::vector<unsigned char> Output;  // zlib's whole-buffer target
 z_stream Zlib;
@@ -46,15 +47,21 @@ bool DecodesExactly(Decoder decode, const std::vector<StreamRecord>& streams) {
     return true;
 }
 
-// Seconds for one decode of every stream; negative when one fails.
-double TimeAll(Decoder decode, const std::vector<StreamRecord>& streams) {
-    LARGE_INTEGER frequency, start, end;
+// Bytes per second over whole decodes of every stream, repeated until MinRunSeconds have
+// passed so that short inputs are timed over more than a few clock ticks; 0 when one fails.
+double RateOfRun(Decoder decode, const std::vector<StreamRecord>& streams, double rawSize) {
+    LARGE_INTEGER frequency, start, now;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
-    for (const StreamRecord& s : streams)
-        if (!decode(s)) return -1;
-    QueryPerformanceCounter(&end);
-    return static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+    double seconds = 0, bytes = 0;
+    while (seconds < MinRunSeconds) {
+        for (const StreamRecord& s : streams)
+            if (!decode(s)) return 0;
+        bytes += rawSize;
+        QueryPerformanceCounter(&now);
+        seconds = static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+    }
+    return bytes / seconds;
 }
 
 double Median(std::vector<double> values) {
@@ -99,10 +106,14 @@ int main(int argc, char** argv) {
         }
         std::vector<double> ours, zlib;
         for (int run = 0; run < Runs; run++) {
-            ours.push_back(TimeAll(DecodeOurs, streams));
-            zlib.push_back(TimeAll(DecodeZlib, streams));
+            ours.push_back(RateOfRun(DecodeOurs, streams, rawSize));
+            zlib.push_back(RateOfRun(DecodeZlib, streams, rawSize));
+            if (ours.back() == 0 || zlib.back() == 0) {
+                std::fprintf(stderr, "decode_timing: a decode of %s failed\n", argv[i]);
+                return 1;
+            }
         }
-        const double oursRate = rawSize / Median(ours) / 1e6, zlibRate = rawSize / Median(zlib) / 1e6;
+        const double oursRate = Median(ours) / 1e6, zlibRate = Median(zlib) / 1e6;
         std::printf("%-15s %6.1f MB %7.0f MB/s %7.0f MB/s %10.2f\n", InputName(argv[i]).c_str(), rawSize / 1e6, oursRate,
                     zlibRate, oursRate / zlibRate);
     }
