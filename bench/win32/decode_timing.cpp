@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int Runs = 5;
-constexpr double MinRunSeconds = 0.25;
+constexpr double MinRunSeconds = 0.5;
 
 std::vector<unsigned char> Output;  // zlib's whole-buffer target
 z_stream Zlib;
@@ -47,19 +47,25 @@ bool DecodesExactly(Decoder decode, const std::vector<StreamRecord>& streams) {
     return true;
 }
 
+// The thread's processor time: others' work on a shared machine does not count. Wine counts it
+// in 10 ms ticks, hence runs of half a second at least.
+double ThreadSeconds() {
+    FILETIME created, exited, kernel, user;
+    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+    const auto ticks = [](const FILETIME& t) { return static_cast<uint64_t>(t.dwHighDateTime) << 32 | t.dwLowDateTime; };
+    return static_cast<double>(ticks(kernel) + ticks(user)) / 1e7;
+}
+
 // Bytes per second over whole decodes of every stream, repeated until MinRunSeconds have
-// passed so that short inputs are timed over more than a few clock ticks; 0 when one fails.
+// passed; 0 when one fails.
 double RateOfRun(Decoder decode, const std::vector<StreamRecord>& streams, double rawSize) {
-    LARGE_INTEGER frequency, start, now;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&start);
+    const double start = ThreadSeconds();
     double seconds = 0, bytes = 0;
     while (seconds < MinRunSeconds) {
         for (const StreamRecord& s : streams)
             if (!decode(s)) return 0;
         bytes += rawSize;
-        QueryPerformanceCounter(&now);
-        seconds = static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+        seconds = ThreadSeconds() - start;
     }
     return bytes / seconds;
 }
@@ -84,7 +90,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     inflateInit2(&Zlib, -15);
-    std::printf("%d-bit build, median of %d runs each, interleaved\n", static_cast<int>(sizeof(void*) * 8), Runs);
+    std::printf("%d-bit build, thread time, median of %d runs each, interleaved\n", static_cast<int>(sizeof(void*) * 8), Runs);
     std::printf("%-15s %9s %12s %12s %10s\n", "input", "size", "ours", "zlib", "ours/zlib");
     for (int i = 1; i < argc; i++) {
         std::vector<StreamRecord> streams;
