@@ -125,7 +125,8 @@ std::vector<unsigned char> MakeLogs(size_t size) {
                                   static_cast<unsigned>(rng()), pick(40), pick(10));
                 break;
             case 3:
-                n = std::snprintf(line, sizeof line, "connection from 10.%u.%u.%u:%u closed after %u ms (%u requests)\n",
+                n = std::snprintf(line, sizeof line,
+                                  "connection from 10.%u.%u.%u:%u closed after %u ms (%u requests)\n",
                                   pick(256), pick(256), pick(256), 1024 + pick(60000), pick(120000), 1 + pick(40));
                 break;
             default:

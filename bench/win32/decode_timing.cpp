@@ -52,7 +52,9 @@ bool DecodesExactly(Decoder decode, const std::vector<StreamRecord>& streams) {
 double ThreadSeconds() {
     FILETIME created, exited, kernel, user;
     GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
-    const auto ticks = [](const FILETIME& t) { return static_cast<uint64_t>(t.dwHighDateTime) << 32 | t.dwLowDateTime; };
+    const auto ticks = [](const FILETIME& t) {
+        return static_cast<uint64_t>(t.dwHighDateTime) << 32 | t.dwLowDateTime;
+    };
     return static_cast<double>(ticks(kernel) + ticks(user)) / 1e7;
 }
 
@@ -90,7 +92,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     inflateInit2(&Zlib, -15);
-    std::printf("%d-bit build, thread time, median of %d runs each, interleaved\n", static_cast<int>(sizeof(void*) * 8), Runs);
+    std::printf("%d-bit build, thread time, median of %d runs each, interleaved\n", static_cast<int>(sizeof(void*) * 8),
+                Runs);
     std::printf("%-15s %9s %12s %12s %10s\n", "input", "size", "ours", "zlib", "ours/zlib");
     for (int i = 1; i < argc; i++) {
         std::vector<StreamRecord> streams;
@@ -120,8 +123,8 @@ int main(int argc, char** argv) {
             }
         }
         const double oursRate = Median(ours) / 1e6, zlibRate = Median(zlib) / 1e6;
-        std::printf("%-15s %6.1f MB %7.0f MB/s %7.0f MB/s %10.2f\n", InputName(argv[i]).c_str(), rawSize / 1e6, oursRate,
-                    zlibRate, oursRate / zlibRate);
+        std::printf("%-15s %6.1f MB %7.0f MB/s %7.0f MB/s %10.2f\n", InputName(argv[i]).c_str(), rawSize / 1e6,
+                    oursRate, zlibRate, oursRate / zlibRate);
     }
     inflateEnd(&Zlib);
     return 0;
