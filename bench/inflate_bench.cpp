@@ -122,10 +122,15 @@ void BM_Crc(benchmark::State& state, Impl impl) {
 bool WriteInputs(const std::string& folder) {
     for (int i = 0; i < BenchInputCount; i++) {
         const std::string path = folder + "/" + BenchInputNames[i] + ".streams";
-        if (!WriteStreams(path, GetBenchInput(i).Streams)) {
+        const BenchInput& input = GetBenchInput(i);
+        if (!WriteStreams(path, input.Streams)) {
             std::fprintf(stderr, "codec_bench: cannot write %s\n", path.c_str());
             return false;
         }
+        size_t deflated = 0;
+        for (const StreamRecord& s : input.Streams) deflated += s.Deflated.size();
+        std::printf("%-15s %5zu streams, %6.1f MB deflated to %5.1f MB\n", input.Name, input.Streams.size(),
+                    input.RawSize / 1e6, deflated / 1e6);
     }
     return true;
 }
