@@ -73,7 +73,8 @@ void AddStream(BenchInput& input, std::vector<unsigned char> raw) {
     input.Raw.push_back(std::move(raw));
 }
 
-// Every stride-th file of each part in path order, so that a part spreads over its whole tree.
+// Every stride-th file of each part in path order, so that a part spreads over its whole tree;
+// when that falls short of the quota, the files after those, and so on.
 void AddCorpus(BenchInput& input) {
     for (const CorpusPart& part : CorpusParts) {
         const std::vector<Candidate> files = ListFiles(part);
@@ -81,12 +82,13 @@ void AddCorpus(BenchInput& input) {
         for (const Candidate& c : files) total += c.Size;
         const size_t stride = std::max<uintmax_t>(1, total / part.Quota);
         size_t taken = 0;
-        for (size_t i = 0; i < files.size() && taken < part.Quota; i += stride) {
-            std::vector<unsigned char> bytes;
-            if (!ReadWhole(files[i].Path, bytes) || bytes.empty()) continue;
-            taken += bytes.size();
-            AddStream(input, std::move(bytes));
-        }
+        for (size_t first = 0; first < stride && taken < part.Quota; first++)
+            for (size_t i = first; i < files.size() && taken < part.Quota; i += stride) {
+                std::vector<unsigned char> bytes;
+                if (!ReadWhole(files[i].Path, bytes) || bytes.empty()) continue;
+                taken += bytes.size();
+                AddStream(input, std::move(bytes));
+            }
     }
 }
 
