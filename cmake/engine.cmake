@@ -129,9 +129,21 @@ set(STUB_HOT_SOURCES ${CODEC_SOURCES} ${PROJECT_SOURCE_DIR}/engine/archive_reade
     ${PROJECT_SOURCE_DIR}/engine/output_sink.cpp)
 set(STUB_COLD_SOURCES ${ENGINE_SOURCES} ${STARTUP_SOURCES} ${IMAGE_SOURCES} ${UI_SOURCES})
 list(REMOVE_ITEM STUB_COLD_SOURCES ${STUB_HOT_SOURCES})
+set(STUB_HOT_OPTIONS -O2 ${STUB_FLAGS})
 add_library(stub_hot OBJECT ${STUB_HOT_SOURCES})
 target_include_directories(stub_hot PRIVATE ${PROJECT_SOURCE_DIR})
-target_compile_options(stub_hot PRIVATE -O2 ${STUB_FLAGS})
+target_compile_options(stub_hot PRIVATE ${STUB_HOT_OPTIONS})
+
+# The decoder compiled as the stub compiles it, timed under Wine against zlib (scripts/bench).
+add_library(decode_timing_codec OBJECT ${CODEC_SOURCES})
+target_include_directories(decode_timing_codec PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_options(decode_timing_codec PRIVATE ${STUB_HOT_OPTIONS})
+add_executable(decode_timing ${PROJECT_SOURCE_DIR}/bench/win32/decode_timing.cpp
+               ${PROJECT_SOURCE_DIR}/bench/stream_file.cpp ${CODEC_DOUBLES} $<TARGET_OBJECTS:decode_timing_codec>)
+target_include_directories(decode_timing PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_options(decode_timing PRIVATE -O2)
+target_link_libraries(decode_timing PRIVATE ZLIB::ZLIB)
+target_link_options(decode_timing PRIVATE ${STATIC_RUNTIME})
 add_executable(kelvor_stub WIN32 ${STUB_COLD_SOURCES} $<TARGET_OBJECTS:stub_hot> ${PROJECT_SOURCE_DIR}/startup/stub.rc)
 target_include_directories(kelvor_stub PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_options(kelvor_stub PRIVATE -Os ${STUB_FLAGS})

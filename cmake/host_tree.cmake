@@ -2,6 +2,9 @@
 find_package(GTest REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(benchmark REQUIRED)
+# Only the benchmarks compare against libdeflate; nothing of the program links it.
+find_path(LIBDEFLATE_INCLUDE_DIR libdeflate.h REQUIRED)
+find_library(LIBDEFLATE_LIBRARY deflate REQUIRED)
 
 set(SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=all)
 
@@ -58,8 +61,8 @@ if(BENCH_SOURCES)
   set(TEST_DATA ${PROJECT_SOURCE_DIR}/tests/support/test_data.cpp)
   add_executable(codec_bench ${BENCH_SOURCES} ${CODEC_DOUBLES} ${HOST_LOCAL_MEMORY} ${TEST_DATA}
                  ${CODEC_SOURCES})
-  target_include_directories(codec_bench PRIVATE ${PROJECT_SOURCE_DIR})
+  target_include_directories(codec_bench PRIVATE ${PROJECT_SOURCE_DIR} ${LIBDEFLATE_INCLUDE_DIR})
   target_compile_options(codec_bench PRIVATE -O2)
   target_compile_definitions(codec_bench PRIVATE NDEBUG)
-  target_link_libraries(codec_bench PRIVATE benchmark::benchmark ZLIB::ZLIB)
+  target_link_libraries(codec_bench PRIVATE benchmark::benchmark ZLIB::ZLIB ${LIBDEFLATE_LIBRARY})
 endif()
