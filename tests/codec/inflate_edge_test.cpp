@@ -203,6 +203,18 @@ TEST(InflateEdges, StoredBlockOf65535Bytes) {
     EXPECT_TRUE(Log.Output == data);
 }
 
+// A stream of one match of length 4 from a distance of 24577 or more: its bytes come from
+// before the stream, what the window held when it started.
+Bytes FarMatchStream(unsigned distance) {
+    DeflateWriter w;
+    w.Header(true, 1);
+    FixedLiteral(w, 258);  // length 4
+    w.Code(29, 5);         // distances 24577 and up
+    w.Bits(distance - 24577, 13);
+    FixedLiteral(w, 256);
+    return w.Finish();
+}
+
 // Matches read what the window holds: across its end, and from an earlier stream.
 TEST(InflateEdges, MatchesAcrossTheWindowAndStreams) {
     DeflateWriter first;
@@ -221,13 +233,7 @@ TEST(InflateEdges, MatchesAcrossTheWindowAndStreams) {
     EXPECT_EQ(tail, head + head.substr(0, 3));
 
     // The next stream starts at position 0; distance 32767 reaches byte 1 of the window.
-    DeflateWriter second;
-    second.Header(true, 1);
-    FixedLiteral(second, 258);  // length 4
-    second.Code(29, 5);         // distances 24577 and up
-    second.Bits(32767 - 24577, 13);
-    FixedLiteral(second, 256);
-    const Bytes two = second.Finish();
+    const Bytes two = FarMatchStream(32767);
     ASSERT_EQ(RunInflate(two.data(), two.size()), 0);
     EXPECT_EQ(Text(Log.Output), "bcde");
 }
@@ -275,13 +281,7 @@ TEST(InflateEdges, UnwindThroughFlushWindow) {
     EXPECT_EQ(RunInflate(stream.data(), stream.size(), 2048, options), Unwound);
     ASSERT_EQ(Log.Flushes, (std::vector<unsigned>{32768, 32768}));
 
-    DeflateWriter next;
-    next.Header(true, 1);
-    FixedLiteral(next, 258);  // length 4
-    next.Code(29, 5);         // distances 24577 and up
-    next.Bits(32768 - 24577, 13);
-    FixedLiteral(next, 256);
-    const Bytes two = next.Finish();
+    const Bytes two = FarMatchStream(32768);
     ASSERT_EQ(RunInflate(two.data(), two.size()), 0);
     EXPECT_TRUE(Log.Output == Bytes(data.begin() + 32768, data.begin() + 32772));
 }
