@@ -251,6 +251,10 @@ FastExit InflateFast() {
                 out += 8;
                 from += 8;
             }
+        } else if (!Wide) {
+            // Where registers are few, the short patterns' copies cost the loop more than they save.
+            do *out++ = *from++;
+            while (out < end);
         } else if (distance == 1) {
             const BitWord run = static_cast<BitWord>(0x0101010101010101ull) * *from;
             do {
