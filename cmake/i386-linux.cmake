@@ -1,0 +1,20 @@
+# Toolchain for the i386 tree: the codecs and their tests as a 32-bit x86 Linux program built the
+# way the Win32 stub compiles them, run natively where the kernel runs 32-bit code, else under
+# qemu's user-mode emulation, so that the 32-bit paths are tested on every machine.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+set(CMAKE_C_COMPILER gcc)
+set(CMAKE_CXX_COMPILER g++)
+set(CMAKE_C_FLAGS_INIT "-m32 -march=i686 -mtune=generic -fno-pie")
+set(CMAKE_CXX_FLAGS_INIT "-m32 -march=i686 -mtune=generic -fno-pie")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-m32 -static -no-pie")
+set(KELVOR_I386_TREE ON)
+if(NOT DEFINED KELVOR_I386_EMULATOR)
+  execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/../scripts/runs-32bit RESULT_VARIABLE runs_32bit)
+  if(runs_32bit EQUAL 0)
+    set(KELVOR_I386_EMULATOR "")
+  else()
+    set(KELVOR_I386_EMULATOR qemu-i386)
+  endif()
+endif()
+set(CMAKE_CROSSCOMPILING_EMULATOR ${KELVOR_I386_EMULATOR})
