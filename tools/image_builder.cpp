@@ -1,5 +1,6 @@
 // Image assembly: stub, strings block, rewritten archive, section header, record, image CRC.
 #include "tools/image_builder.h"
+#include <algorithm>
 #include "tools/program_part.h"
 #include "tools/zip_archive.h"
 #include "tools/zip_rewrite.h"
@@ -23,10 +24,11 @@ BuildError BuildImage(const Bytes& stub, const Bytes& zip, const SfxSettings& se
     image.insert(image.end(), strings.begin(), strings.end());
     const auto archiveOffset = static_cast<uint32_t>(image.size());
     const ArchivePlacement placement = AppendArchive(archive, zip, image);
-    const uint64_t dataEnd = image.size();
     image.resize(static_cast<size_t>(AlignUp(image.size(), pe.FileAlignment)), 0);
     if (image.size() > 0xFFFFFFFF) return {ErrorSource::Archive, "the image would be 4 GiB or more"};
-    AppendSection(image, pe, AppendedSectionName, stringsOffset, static_cast<uint32_t>(dataEnd - stringsOffset));
+    // In memory the section is the strings block alone: the program reads the archive through
+    // its file, and a loader that reads the section's data at start-up would read it all.
+    AppendSection(image, pe, AppendedSectionName, stringsOffset, std::max(archiveOffset - stringsOffset, 1u));
 
     FillRecord(image, layout, settings, {stringsOffset, archiveOffset, placement.EndRecordOffset, 0}, summary);
     summary.SizesFilled = placement.SizesFilled;

@@ -163,18 +163,19 @@ TEST_P(FixtureImage, AppendedDataIsTheLastSection) {
     ASSERT_EQ(after.SectionCount, before.SectionCount + 1);
     const unsigned char* last = before.Section(stub_, before.SectionCount - 1);
     const unsigned char* added = after.Section(image, before.SectionCount);
-    const uint32_t dataEnd = record.EndRecordOffset + 22 + GetU16(&image[record.EndRecordOffset + 20]);
+    // In memory the section holds the strings block only; its raw data runs to the file's end.
+    const uint32_t stringsSize = record.ArchiveOffset - record.StringsOffset;
     const uint32_t align = before.SectionAlignment;
     const uint32_t virtualAddress = (GetU32(last + 12) + GetU32(last + 8) + align - 1) / align * align;
 
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(added), 8), "_kelvor_");
-    EXPECT_EQ(GetU32(added + 8), dataEnd - record.StringsOffset);
+    EXPECT_EQ(GetU32(added + 8), stringsSize);
     EXPECT_EQ(GetU32(added + 12), virtualAddress);
     EXPECT_EQ(GetU32(added + 16), image.size() - record.StringsOffset);
     EXPECT_EQ(GetU32(added + 20), record.StringsOffset);
     EXPECT_EQ(GetU32(added + 36), 0x40000040u);
     EXPECT_EQ(image.size() % before.FileAlignment, 0u);
-    EXPECT_EQ(after.SizeOfImage, (virtualAddress + dataEnd - record.StringsOffset + align - 1) / align * align);
+    EXPECT_EQ(after.SizeOfImage, (virtualAddress + stringsSize + align - 1) / align * align);
     EXPECT_EQ(GetU32(&image[after.Nt + 32]), GetU32(&stub_[before.Nt + 32]) + GetU32(added + 16));
 
     Bytes program(image.begin(), image.begin() + static_cast<long>(stub_.size())), expected = stub_;
