@@ -1,0 +1,65 @@
+// Writes a plain ZIP archive: no data descriptors, no ZIP64, every size known in advance.
+#include "tools/zip_writer.h"
+#include "tools/zip_format.h"
+
+namespace {
+
+// 2.0 for deflate and traditional encryption, 1.0 for stored entries and folders; made on MS-DOS,
+// so that the external attributes are DOS attributes.
+uint16_t VersionNeeded(const WrittenEntry& entry) {
+    return entry.Method == MethodDeflated || (entry.Flags & FlagEncrypted) ? 20 : 10;
+}
+
+// The fields local and central headers share, from "version needed" to the extra field's length.
+void AppendCommonFields(const WrittenEntry& entry, Bytes& out) {
+    AppendU16(out, VersionNeeded(entry));
+    AppendU16(out, entry.Flags);
+    AppendU16(out, entry.Method);
+    AppendU16(out, entry.DosTime);
+    AppendU16(out, entry.DosDate);
+    AppendU32(out, entry.Crc);
+    AppendU32(out, static_cast<uint32_t>(entry.Data.size()));
+    AppendU32(out, entry.UncompressedSize);
+    AppendU16(out, static_cast<uint16_t>(entry.Name.size()));
+    AppendU16(out, static_cast<uint16_t>(entry.Extra.size()));
+}
+
+}  // namespace
+
+Bytes WriteZip(const std::vector<WrittenEntry>& entries, const Bytes& comment) {
+    Bytes out;
+    std::vector<uint32_t> offsets;
+    for (const WrittenEntry& entry : entries) {
+        offsets.push_back(static_cast<uint32_t>(out.size()));
+        AppendU32(out, LocalHeaderSignature);
+        AppendCommonFields(entry, out);
+        out.insert(out.end(), entry.Name.begin(), entry.Name.end());
+        out.insert(out.end(), entry.Extra.begin(), entry.Extra.end());
+        out.insert(out.end(), entry.Data.begin(), entry.Data.end());
+    }
+    const auto centralOffset = static_cast<uint32_t>(out.size());
+    for (size_t i = 0; i < entries.size(); i++) {
+        const WrittenEntry& entry = entries[i];
+        AppendU32(out, CentralHeaderSignature);
+        AppendU16(out, VersionNeeded(entry));  // version made by: MS-DOS
+        AppendCommonFields(entry, out);
+        AppendU16(out, 0);  // comment length
+        AppendU16(out, 0);  // disk
+        AppendU16(out, 0);  // internal attributes
+        AppendU32(out, entry.ExternalAttributes);
+        AppendU32(out, offsets[i]);
+        out.insert(out.end(), entry.Name.begin(), entry.Name.end());
+        out.insert(out.end(), entry.Extra.begin(), entry.Extra.end());
+    }
+    const auto centralSize = static_cast<uint32_t>(out.size() - centralOffset);
+    AppendU32(out, EndRecordSignature);
+    AppendU16(out, 0);
+    AppendU16(out, 0);
+    AppendU16(out, static_cast<uint16_t>(entries.size()));
+    AppendU16(out, static_cast<uint16_t>(entries.size()));
+    AppendU32(out, centralSize);
+    AppendU32(out, centralOffset);
+    AppendU16(out, static_cast<uint16_t>(comment.size()));
+    out.insert(out.end(), comment.begin(), comment.end());
+    return out;
+}
