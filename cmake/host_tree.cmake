@@ -1,6 +1,7 @@
 # Host tree: codec tests under ASan/UBSan, the inflate fuzzer and the codec benchmarks.
 find_package(GTest REQUIRED)
 find_package(ZLIB REQUIRED)
+find_package(LibArchive REQUIRED)
 find_package(benchmark REQUIRED)
 # Only the benchmarks compare against libdeflate; nothing of the program links it.
 find_path(LIBDEFLATE_INCLUDE_DIR libdeflate.h REQUIRED)

@@ -12,6 +12,12 @@ target_include_directories(sfxbuild_core PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_options(sfxbuild_core PRIVATE -O2 -Wall -Wextra)
 # zlib decodes every deflated entry, to refuse streams that do not fill their entry's data.
 target_link_libraries(sfxbuild_core PUBLIC ZLIB::ZLIB)
+# libarchive decompresses entries in other methods for recompression; the Windows trees have
+# none, and their sfxbuild refuses such entries.
+if(NOT WIN32)
+  target_compile_definitions(sfxbuild_core PUBLIC SFXBUILD_RECOMPRESS)
+  target_link_libraries(sfxbuild_core PUBLIC LibArchive::LibArchive)
+endif()
 
 add_executable(sfxbuild ${SFXBUILD_MAIN})
 target_compile_options(sfxbuild PRIVATE -O2 -Wall -Wextra)
@@ -43,7 +49,8 @@ else()
   target_include_directories(sfxbuild_core_asan PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(sfxbuild_core_asan PUBLIC ${SANITIZE} -g -O1)
   target_link_options(sfxbuild_core_asan PUBLIC ${SANITIZE})
-  target_link_libraries(sfxbuild_core_asan PUBLIC ZLIB::ZLIB)
+  target_compile_definitions(sfxbuild_core_asan PUBLIC SFXBUILD_RECOMPRESS)
+  target_link_libraries(sfxbuild_core_asan PUBLIC ZLIB::ZLIB LibArchive::LibArchive)
 
   file(GLOB TOOLS_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/tools/*.cpp)
   if(TOOLS_TEST_SOURCES)

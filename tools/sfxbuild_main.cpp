@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "tools/archive_normalize.h"
 #include "tools/build_options.h"
 #include "tools/image_builder.h"
 #include "tools/set_layout.h"
@@ -57,6 +58,13 @@ int WriteDiskFile(const std::string& outPath, uint16_t disk, const std::string& 
     if (error) return Refuse(folder, error.message());
     const std::string writeError = WriteFile(path, data);
     return writeError.empty() ? 0 : Refuse(path, writeError);
+}
+
+void PrintChanges(const std::string& path, const ArchiveChanges& changes) {
+    if (changes.Zip64Dropped) std::printf("%s: ZIP64 fields dropped, every size and offset fits 32 bits\n", path.c_str());
+    if (changes.Recompressed)
+        std::printf("%s: %u entr%s in other methods recompressed with Deflate\n", path.c_str(), changes.Recompressed,
+                    changes.Recompressed == 1 ? "y" : "ies");
 }
 
 void PrintEntries(const ImageSummary& summary) {
@@ -171,6 +179,12 @@ int main(int argc, char** argv) {
     if (!readError.empty()) return Refuse(line.ArchivePath, readError);
 
     if (line.SetProgram) return WriteSetProgram(line, stub, zip);
-    if (line.VolumeSize) return WriteSpannedSet(line, stub, zip);
-    return WriteImage(line, stub, zip);
+    Bytes normalized;
+    ArchiveChanges changes{};
+    const std::string normalizeError = NormalizeArchive(zip, normalized, changes);
+    if (!normalizeError.empty()) return Refuse(line.ArchivePath, normalizeError);
+    PrintChanges(line.ArchivePath, changes);
+    const Bytes& archive = normalized.empty() ? zip : normalized;
+    if (line.VolumeSize) return WriteSpannedSet(line, stub, archive);
+    return WriteImage(line, stub, archive);
 }

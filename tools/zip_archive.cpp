@@ -6,10 +6,6 @@
 #include "engine/entry_name.h"
 #include "tools/zip_format.h"
 
-namespace {
-
-const char* const Damaged = " (damaged archive)";
-
 // The end record carries its comment's length: the match whose comment reaches the file's
 // end exactly is the record, not bytes inside a comment that look like one.
 bool FindEndRecord(const Bytes& zip, size_t& at) {
@@ -25,6 +21,10 @@ bool FindEndRecord(const Bytes& zip, size_t& at) {
     }
     return false;
 }
+
+namespace {
+
+const char* const Damaged = " (damaged archive)";
 
 bool HasZip64Extra(const unsigned char* extra, size_t length) {
     for (size_t p = 0; p + 4 <= length; p += 4 + GetU16(extra + p + 2))
@@ -56,7 +56,11 @@ std::string Shown(const std::string& name) {
     return shown;
 }
 
-std::string Quoted(const std::string& name) { return "entry \"" + Shown(name) + "\": "; }
+}  // namespace
+
+std::string QuotedEntry(const std::string& name) { return "entry \"" + Shown(name) + "\": "; }
+
+namespace {
 
 // Decodes an entry's deflated data. The stub goes on after the whole compressed size, but a
 // stream that ends before it leaves bytes that ZIP tools never look at: they could pose as
@@ -87,18 +91,18 @@ std::string CheckCentralHeader(const unsigned char* header, const std::string& n
     const uint16_t method = GetU16(header + CentralMethodAt);
     const uint16_t nameLength = GetU16(header + CentralNameLengthAt);
     if (nameLength > MaxEntryNameLength)
-        return Quoted(name) + "name is " + std::to_string(nameLength) + " bytes long; the stub takes at most " +
+        return QuotedEntry(name) + "name is " + std::to_string(nameLength) + " bytes long; the stub takes at most " +
                std::to_string(MaxEntryNameLength);
     if (IsUnsafeEntryName(name.data(), name.size()))
-        return Quoted(name) + "unsafe name: outside the target folder, a device, or cut at a NUL byte";
+        return QuotedEntry(name) + "unsafe name: outside the target folder, a device, or cut at a NUL byte";
     if (GetU32(header + CentralCompressedAt) == 0xFFFFFFFF || GetU32(header + CentralUncompressedAt) == 0xFFFFFFFF ||
         GetU32(header + CentralLocalOffsetAt) == 0xFFFFFFFF ||
         HasZip64Extra(header + CentralHeaderSize + nameLength, GetU16(header + CentralExtraLengthAt)))
-        return Quoted(name) + "ZIP64 sizes or offset, which the stub cannot read";
+        return QuotedEntry(name) + "ZIP64 sizes or offset, which the stub cannot read";
     if (flags & (FlagStrongEncryption | FlagMaskedHeaders))
-        return Quoted(name) + "strong encryption; only the traditional ZIP encryption is supported";
+        return QuotedEntry(name) + "strong encryption; only the traditional ZIP encryption is supported";
     if (method != MethodStored && method != MethodDeflated)
-        return Quoted(name) + "compression method " + std::to_string(method) +
+        return QuotedEntry(name) + "compression method " + std::to_string(method) +
                "; only stored (0) and deflated (8) are supported";
     // The stub passes over a folder's data, which ZIP tools do not list. Some writers give a
     // folder a deflate stream of nothing, checked below like any stream; other data, even an
@@ -107,14 +111,14 @@ std::string CheckCentralHeader(const unsigned char* header, const std::string& n
     const bool emptyStream = method == MethodDeflated && !(flags & FlagEncrypted) &&
                              GetU32(header + CentralUncompressedAt) == 0;
     if (IsFolderEntryName(name) && compressed != 0 && !emptyStream)
-        return Quoted(name) + "a folder entry with " + std::to_string(compressed) +
+        return QuotedEntry(name) + "a folder entry with " + std::to_string(compressed) +
                " bytes of data; a folder holds none";
     return "";
 }
 
 // The local header must say what the central one says: the stub reads only the local one.
 std::string ReadLocalHeader(const Bytes& zip, uint64_t centralOffset, const unsigned char* central, ZipEntry& entry) {
-    const std::string at = Quoted(entry.Name);
+    const std::string at = QuotedEntry(entry.Name);
     const uint64_t offset = GetU32(central + CentralLocalOffsetAt);
     if (offset + LocalHeaderSize > centralOffset || GetU32(&zip[offset]) != LocalHeaderSignature)
         return at + "no local header at offset " + std::to_string(offset) + Damaged;
@@ -201,7 +205,7 @@ std::string ReadCentralDirectory(const Bytes& zip, const EndRecord& end, bool wi
         std::string problem = CheckCentralHeader(central, entry.Name);
         if (problem.empty() && withLocalHeaders) {
             if (GetU16(central + CentralDiskAt) != 0)
-                return Quoted(entry.Name) + "lies on another disk of a multi-disk archive";
+                return QuotedEntry(entry.Name) + "lies on another disk of a multi-disk archive";
             problem = ReadLocalHeader(zip, end.CentralOffset, central, entry);
         }
         if (!problem.empty()) return problem;

@@ -18,6 +18,12 @@ struct ZipArchive {
     Bytes Comment;
 };
 
+// The end record's offset in zip; false when there is none.
+bool FindEndRecord(const Bytes& zip, size_t& at);
+
+// "entry "NAME": ", the start of every refusal that names an entry; control bytes escaped.
+std::string QuotedEntry(const std::string& name);
+
 // Fills archive, or returns why the stub could not extract it, naming the entry at fault.
 std::string ParseZipArchive(const Bytes& zip, ZipArchive& archive);
 
