@@ -1,0 +1,162 @@
+// ZIP64 archives rewritten without their ZIP64 fields when every value fits 32 bits, refused
+// when one does not; entries the builder cannot recompress refused, naming them.
+#include <gtest/gtest.h>
+#include "tests/tools/zip_maker.h"
+#include "tools/archive_normalize.h"
+#include "tools/zip_archive.h"
+
+namespace {
+
+Bytes Zip64Extra(const std::vector<uint64_t>& values) {
+    Bytes extra;
+    AppendU16(extra, 0x0001);
+    AppendU16(extra, static_cast<uint16_t>(8 * values.size()));
+    for (const uint64_t value : values) {
+        AppendU32(extra, static_cast<uint32_t>(value));
+        AppendU32(extra, static_cast<uint32_t>(value >> 32));
+    }
+    return extra;
+}
+
+Bytes Joined(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+void AppendU64(Bytes& out, uint64_t value) {
+    AppendU32(out, static_cast<uint32_t>(value));
+    AppendU32(out, static_cast<uint32_t>(value >> 32));
+}
+
+// A ZIP64 end record and its locator before the end record, which keeps 0xFFFF entries.
+void AddZip64End(MadeZip& zip, uint64_t entries) {
+    Bytes& data = zip.Data;
+    const uint32_t centralSize = GetU32(&data[zip.End + 12]), centralOffset = GetU32(&data[zip.End + 16]);
+    Bytes records;
+    AppendU32(records, 0x06064b50);
+    AppendU64(records, 44);
+    AppendU16(records, 45);
+    AppendU16(records, 45);
+    AppendU32(records, 0);
+    AppendU32(records, 0);
+    AppendU64(records, entries);
+    AppendU64(records, entries);
+    AppendU64(records, centralSize);
+    AppendU64(records, centralOffset);
+    AppendU32(records, 0x07064b50);
+    AppendU32(records, 0);
+    AppendU64(records, zip.End);
+    AppendU32(records, 1);
+    PutU16(&data[zip.End + 8], 0xFFFF);
+    PutU16(&data[zip.End + 10], 0xFFFF);
+    data.insert(data.begin() + static_cast<long>(zip.End), records.begin(), records.end());
+    zip.End += records.size();
+}
+
+// Sizes in both headers left to the ZIP64 extra field, as Info-ZIP zip writes from a pipe.
+void MarkSizes(MadeZip& zip, size_t entry) {
+    for (const size_t at : {zip.Local[entry] + 18, zip.Local[entry] + 22, zip.Central[entry] + 20,
+                            zip.Central[entry] + 24})
+        PutU32(&zip.Data[at], 0xFFFFFFFF);
+}
+
+TEST(ArchiveNormalize, DropsZip64FieldsAndKeepsEveryOtherByte) {
+    const Bytes times = ExtraField(0x5455, 5);
+    MadeEntry first{"a.txt", "first entry"};
+    first.LocalExtra = Joined(Zip64Extra({11, 11}), times);
+    first.CentralExtra = Joined(times, Zip64Extra({11, 11}));
+    MadeEntry second{"dir/b.txt", RawDeflate("second, deflated and described"), 8, 8};
+    second.LocalExtra = Zip64Extra({0, 0});
+    MadeEntry plain{"c.txt", "no ZIP64 here"};
+    plain.CentralExtra = times;
+    MadeZip zip = MakeZip({first, second, plain});
+    MarkSizes(zip, 0);
+    PutU32(&zip.Data[zip.Local[1] + 18], 0xFFFFFFFF);
+    PutU32(&zip.Data[zip.Local[1] + 22], 0xFFFFFFFF);
+    const MadeZip original = zip;
+    AddZip64End(zip, 3);
+
+    ZipArchive before;
+    ASSERT_NE(ParseZipArchive(zip.Data, before), "");
+    Bytes normalized;
+    ArchiveChanges changes{};
+    ASSERT_EQ(NormalizeArchive(zip.Data, normalized, changes), "");
+    EXPECT_TRUE(changes.Zip64Dropped);
+    EXPECT_EQ(changes.Recompressed, 0u);
+    ZipArchive after;
+    ASSERT_EQ(ParseZipArchive(normalized, after), "");
+    ASSERT_EQ(after.Entries.size(), 3u);
+    const struct {
+        const char* Name;
+        uint16_t Flags;
+        uint32_t Size;
+        Bytes LocalExtra, CentralExtra;
+    } expected[] = {{"a.txt", 0, 11, times, times},
+                    {"dir/b.txt", 8, 30, {}, {}},
+                    {"c.txt", 0, 13, {}, times}};
+    for (size_t i = 0; i < 3; i++) {
+        const ZipEntry& entry = after.Entries[i];
+        SCOPED_TRACE(entry.Name);
+        EXPECT_EQ(entry.Name, expected[i].Name);
+        EXPECT_EQ(entry.LocalFlags, expected[i].Flags);
+        EXPECT_EQ(entry.UncompressedSize, expected[i].Size);
+        EXPECT_EQ(entry.Crc, GetU32(&original.Data[original.Central[i] + 16]));
+        const size_t nameEnd = 30 + entry.Name.size();
+        EXPECT_EQ(Bytes(entry.LocalHeader.begin() + static_cast<long>(nameEnd), entry.LocalHeader.end()),
+                  expected[i].LocalExtra);
+        EXPECT_EQ(Bytes(entry.CentralHeader.begin() + 46 + static_cast<long>(entry.Name.size()),
+                        entry.CentralHeader.end()),
+                  expected[i].CentralExtra);
+        // Version, flags, method, time and date as they were.
+        const unsigned char* source = &original.Data[original.Local[i]];
+        EXPECT_EQ(Bytes(source + 4, source + 14), Bytes(entry.LocalHeader.begin() + 4, entry.LocalHeader.begin() + 14));
+    }
+}
+
+TEST(ArchiveNormalize, LeavesAnArchiveWithoutZip64OrOtherMethodsAlone) {
+    MadeEntry entry{"a.txt"};
+    entry.CentralExtra = ExtraField(0x5455, 5);
+    Bytes normalized{1};
+    ArchiveChanges changes{};
+    EXPECT_EQ(NormalizeArchive(MakeZip({entry, {"b.txt", RawDeflate("b"), 8}}).Data, normalized, changes), "");
+    EXPECT_TRUE(normalized.empty());
+    EXPECT_FALSE(changes.Zip64Dropped);
+}
+
+TEST(ArchiveNormalize, RefusesWhatOnlyZip64OrThePasswordCouldHold) {
+    const std::string needs = ", which needs ZIP64; the stub reads only archives and entries below 4 GiB";
+    const struct {
+        const char* Case;
+        void (*Craft)(MadeZip&);
+        std::vector<MadeEntry> Entries;
+        std::string Line;
+    } cases[] = {
+        {"an entry of 4 GiB",
+         [](MadeZip& zip) {
+             PutU32(&zip.Data[zip.Central[0] + 24], 0xFFFFFFFF);
+             AddZip64End(zip, 1);
+         },
+         {{"big", "data", 0, 0, {}, Zip64Extra({0x100000000})}},
+         "entry \"big\": 4294967296 bytes" + needs},
+        {"a local header 5 GiB in",
+         [](MadeZip& zip) { PutU32(&zip.Data[zip.Central[0] + 42], 0xFFFFFFFF); },
+         {{"far", "data", 0, 0, {}, Zip64Extra({0x140000000})}},
+         "entry \"far\": local header at offset 5368709120" + needs},
+        {"70,000 entries", [](MadeZip& zip) { AddZip64End(zip, 70000); }, {{"a"}},
+         "70000 entries, which needs ZIP64; the stub reads at most 65,535"},
+        {"encrypted BZip2", [](MadeZip&) {}, {{"secret.txt", "data", 12, 1}},
+         "entry \"secret.txt\": encrypted, in compression method 12 (BZip2); the builder cannot recompress it "
+         "without the password"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        MadeZip zip = MakeZip(c.Entries);
+        c.Craft(zip);
+        Bytes normalized;
+        ArchiveChanges changes{};
+        EXPECT_EQ(NormalizeArchive(zip.Data, normalized, changes), c.Line);
+        EXPECT_TRUE(normalized.empty());
+    }
+}
+
+}  // namespace
