@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Archives made here by real tools with ZIP64 fields or in other methods, built into images by
-# the host builder and run with -auto under Wine: each unzips byte for byte like its source.
+# the host builder and run with -auto under Wine: each unzips byte for byte as 7z
+# unzips its source (unzip reads no LZMA).
 # Argument: the stub.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -28,8 +29,8 @@ for kind in zip-pipe pigz bzip2 lzma; do
   (cd "$work/in" && make_archive "$kind" "$dir/source.zip")
   "$root/build/host/sfxbuild" --stub "$stub" --out "$dir/setup.exe" "$dir/source.zip" >/dev/null
   unzip -t -q "$dir/setup.exe" >/dev/null
-  unzip -q "$dir/source.zip" -d "$dir/expected"
+  7z x -bd -o"$dir/expected" "$dir/source.zip" >/dev/null
   "$root/scripts/wine-run" "$dir/setup.exe" -auto "Z:$dir/out"
   diff -r "$dir/expected" "$dir/out"
-  echo "$kind: same files as unzip"
+  echo "$kind: same files as 7z"
 done
