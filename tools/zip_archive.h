@@ -18,6 +18,9 @@ struct ZipArchive {
     Bytes Comment;
 };
 
+// True when zip ends with an end of central directory record: a ZIP archive, maybe a damaged one.
+bool HasEndRecord(const Bytes& zip);
+
 // Fills archive, or returns why the stub could not extract it, naming the entry at fault.
 std::string ParseZipArchive(const Bytes& zip, ZipArchive& archive);
 
