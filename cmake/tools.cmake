@@ -53,6 +53,7 @@ else()
     target_compile_definitions(tools_tests PRIVATE
       KELVOR_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
       KELVOR_BUILD="${PROJECT_SOURCE_DIR}/build"
+      KELVOR_SOURCE="${PROJECT_SOURCE_DIR}"
       KELVOR_SFXBUILD="$<TARGET_FILE:sfxbuild>")
     target_link_libraries(tools_tests PRIVATE sfxbuild_core_asan GTest::gtest_main ZLIB::ZLIB)
     add_dependencies(tools_tests sfxbuild)
