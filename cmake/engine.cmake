@@ -161,6 +161,8 @@ add_test(NAME stub_unattended_run COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/unatte
 set_tests_properties(stub_unattended_run PROPERTIES TIMEOUT 120)
 add_test(NAME stub_unattended_run_7z COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/unattended_run.sh ${STUB} 7z.zip)
 set_tests_properties(stub_unattended_run_7z PROPERTIES TIMEOUT 120)
+add_test(NAME stub_folder_image COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/folder_image.sh ${STUB})
+set_tests_properties(stub_folder_image PROPERTIES TIMEOUT 120)
 # Signed with osslsigncode as the builder's defaults leave it, then run under Wine.
 add_test(NAME signed_image COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/signed_image.sh ${STUB}
          $<TARGET_FILE:engine_tests_win32> WORKING_DIRECTORY ${CMAKE_BINARY_DIR})

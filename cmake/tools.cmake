@@ -46,6 +46,12 @@ else()
   target_compile_options(sfxbuild_core_asan PUBLIC ${SANITIZE} -g -O1)
   target_link_options(sfxbuild_core_asan PUBLIC ${SANITIZE})
   target_link_libraries(sfxbuild_core_asan PUBLIC ZLIB::ZLIB)
+  # The host builder deflates through libdeflate: faster than zlib at a better ratio.
+  foreach(core sfxbuild_core sfxbuild_core_asan)
+    target_compile_definitions(${core} PRIVATE KELVOR_LIBDEFLATE)
+    target_include_directories(${core} PRIVATE ${LIBDEFLATE_INCLUDE_DIR})
+    target_link_libraries(${core} PUBLIC ${LIBDEFLATE_LIBRARY})
+  endforeach()
 
   file(GLOB TOOLS_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/tools/*.cpp)
   if(TOOLS_TEST_SOURCES)
