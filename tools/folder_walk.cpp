@@ -6,10 +6,24 @@
 #include <cstring>
 #include <set>
 #include "engine/entry_name.h"
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace fs = std::filesystem;
 
 namespace {
+
+#ifdef _WIN32
+// The Windows runtime's std::filesystem reports no links: a reparse point (a symbolic link, a
+// junction) is one.
+bool IsLink(const fs::path& path, const fs::file_status&) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+#else
+bool IsLink(const fs::path&, const fs::file_status& status) { return fs::is_symlink(status); }
+#endif
 
 std::string Problem(const fs::path& path, const std::string& text) { return path.string() + ": " + text; }
 
@@ -40,7 +54,7 @@ std::string Add(const fs::path& path, const std::string& name, std::vector<PackI
     std::error_code error;
     const fs::file_status status = fs::symlink_status(path, error);
     if (error) return Problem(path, error.message());
-    if (fs::is_symlink(status)) return Problem(path, "a symbolic link; links are not followed, and refused");
+    if (IsLink(path, status)) return Problem(path, "a symbolic link; links are not followed, and refused");
     const bool folder = fs::is_directory(status);
     if (!folder && !fs::is_regular_file(status)) return Problem(path, "neither a regular file nor a folder");
     const std::string stored = folder ? name + "/" : name;

@@ -98,9 +98,10 @@ TEST(FolderImage, PasswordEncryptsWhatUnzipOnlyOpensWithIt) {
     ASSERT_EQ(built.ExitCode, 0) << built.Output;
     EXPECT_NE(built.Output.find("(27 encrypted)"), std::string::npos) << built.Output;
 
+    // A wrong password passes an entry's check byte once in 256 times; its data then fails the CRC.
     const CommandResult wrong = RunCommand("unzip -tq -P 'open sesamE' " + ShellQuoted(image));
     EXPECT_NE(wrong.ExitCode, 0) << wrong.Output;
-    EXPECT_NE(wrong.Output.find("27 files skipped because of incorrect password"), std::string::npos) << wrong.Output;
+    EXPECT_NE(wrong.Output.find("skipped because of incorrect password"), std::string::npos) << wrong.Output;
     ExpectUnzipsTo(temp, image, tree, "open sesame");
 }
 
@@ -108,14 +109,27 @@ TEST(FolderImage, ListOfPathsPacksEachByItsOwnName) {
     ASSERT_FALSE(LoadTestStub().empty());
     TempFolder temp;
     const std::string tree = MakeTree(temp), image = temp.Path("setup.exe");
-    const CommandResult built = RunCommand(Sfxbuild({"--stub", TestStubPath(), "--out", image, "--level", "9",
-                                                     tree + "/sizes/", tree + "/real/bash", tree + "/empty-file"}));
-    ASSERT_EQ(built.ExitCode, 0) << built.Output;
-    const CommandResult listed = RunCommand("unzip -Z1 " + ShellQuoted(image));
-    std::vector<std::string> expected = {"bash", "empty-file", "sizes/"};
-    for (const std::string& name : ExpectedNames(tree + "/sizes")) expected.push_back("sizes/" + name);
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(Lines(listed.Output), expected);
+    std::vector<std::string> sizes = {"sizes/"};
+    for (const std::string& name : ExpectedNames(tree + "/sizes")) sizes.push_back("sizes/" + name);
+    const struct {
+        std::vector<std::string> Inputs;
+        std::vector<std::string> Names;
+    } cases[] = {
+        {{tree + "/sizes/", tree + "/real/bash", tree + "/empty-file"}, {"bash", "empty-file"}},
+        {{tree + "/real/bash"}, {"bash"}},  // one file that is no ZIP archive
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.Inputs));
+        std::vector<std::string> args = {"--stub", TestStubPath(), "--out", image, "--level", "9"};
+        args.insert(args.end(), c.Inputs.begin(), c.Inputs.end());
+        const CommandResult built = RunCommand(Sfxbuild(args));
+        ASSERT_EQ(built.ExitCode, 0) << built.Output;
+        std::vector<std::string> expected = c.Names;
+        if (c.Inputs.size() > 1) expected.insert(expected.end(), sizes.begin(), sizes.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Lines(RunCommand("unzip -Z1 " + ShellQuoted(image)).Output), expected);
+        EXPECT_EQ(RunCommand("unzip -tq " + ShellQuoted(image)).ExitCode, 0);
+    }
 }
 
 TEST(FolderImage, RefusesWhatTheStubCouldNotMakeOrTheBuilderCannotRead) {
