@@ -4,6 +4,8 @@
 # time to a DOS time's 2-second step; the exit code is 0.
 # Argument: the stub.
 set -euo pipefail
+# A zone that is not UTC, with summer time: the builder and Wine must agree on local time.
+export TZ=CET-1CEST,M3.5.0,M10.5.0/3
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 stub=$1
 work=$(mktemp -d)
