@@ -176,6 +176,41 @@ TEST(FolderImage, RefusesWhatTheStubCouldNotMakeOrTheBuilderCannotRead) {
     }
 }
 
+TEST(FolderImage, RefusesWhatWouldNeedZip64) {
+    ASSERT_FALSE(LoadTestStub().empty());
+    const struct {
+        const char* Name;
+        void (*Make)(const std::string& tree);
+        const char* Says;
+    } cases[] = {
+        // Sparse: refused from its size, before a byte is read.
+        {"4 GiB file",
+         [](const std::string& tree) {
+             WriteBytes(tree + "/big", {});
+             fs::resize_file(tree + "/big", 4ull << 30);
+         },
+         "/big: 4 GiB or more, which would need ZIP64"},
+        {"65,536 entries",
+         [](const std::string& tree) {
+             fs::create_directory(tree + "/many");
+             for (int i = 0; i < 65535; i++) WriteBytes(tree + "/many/" + std::to_string(i), {});
+         },
+         "65536 files and folders, more than 65535, which would need ZIP64"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempFolder temp;
+        const std::string tree = temp.Path("src"), image = temp.Path("setup.exe");
+        fs::create_directory(tree);
+        c.Make(tree);
+        const CommandResult built = RunCommand(Sfxbuild({"--stub", TestStubPath(), "--out", image, tree}));
+        EXPECT_EQ(built.ExitCode, 1);
+        EXPECT_NE(built.Output.find(c.Says), std::string::npos) << built.Output;
+        EXPECT_EQ(std::count(built.Output.begin(), built.Output.end(), '\n'), 1) << built.Output;
+        EXPECT_FALSE(fs::exists(image));
+    }
+}
+
 TEST(FolderImage, ZipArchiveGivenAloneIsAppendedAsItIs) {
     ASSERT_FALSE(LoadTestStub().empty());
     TempFolder temp;
