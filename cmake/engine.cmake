@@ -164,6 +164,8 @@ set_tests_properties(stub_unattended_run_7z PROPERTIES TIMEOUT 120)
 # Archives from real tools that the builder rewrites: ZIP64 fields dropped, other methods recompressed.
 add_test(NAME stub_recompressed_run COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/recompressed_run.sh ${STUB})
 set_tests_properties(stub_recompressed_run PROPERTIES TIMEOUT 240)
+add_test(NAME stub_folder_image COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/folder_image.sh ${STUB})
+set_tests_properties(stub_folder_image PROPERTIES TIMEOUT 120)
 # Signed with osslsigncode as the builder's defaults leave it, then run under Wine.
 add_test(NAME signed_image COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/signed_image.sh ${STUB}
          $<TARGET_FILE:engine_tests_win32> WORKING_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -3,7 +3,7 @@ find_package(GTest REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(LibArchive REQUIRED)
 find_package(benchmark REQUIRED)
-# Only the benchmarks compare against libdeflate; nothing of the program links it.
+# The benchmarks compare against libdeflate and the host builder deflates with it; the stub never links it.
 find_path(LIBDEFLATE_INCLUDE_DIR libdeflate.h REQUIRED)
 find_library(LIBDEFLATE_LIBRARY deflate REQUIRED)
 

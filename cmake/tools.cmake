@@ -3,9 +3,11 @@
 file(GLOB TOOLS_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/*.cpp)
 set(SFXBUILD_MAIN ${PROJECT_SOURCE_DIR}/tools/sfxbuild_main.cpp)
 list(REMOVE_ITEM TOOLS_SOURCES ${SFXBUILD_MAIN} ${PROJECT_SOURCE_DIR}/tools/resgen.cpp)
-# The builder shares the stub's CRC-32 and its entry-name test, so both agree on every byte.
+# The builder shares the stub's CRC-32, its key schedule and its entry-name test, so both agree
+# on every byte.
 set(TOOLS_CORE_SOURCES ${TOOLS_SOURCES} ${PROJECT_SOURCE_DIR}/codec/crc32.cpp
-    ${PROJECT_SOURCE_DIR}/codec/crc32_fold.cpp ${PROJECT_SOURCE_DIR}/engine/entry_name.cpp)
+    ${PROJECT_SOURCE_DIR}/codec/crc32_fold.cpp ${PROJECT_SOURCE_DIR}/codec/zip_crypt.cpp
+    ${PROJECT_SOURCE_DIR}/engine/entry_name.cpp)
 
 add_library(sfxbuild_core STATIC ${TOOLS_CORE_SOURCES})
 target_include_directories(sfxbuild_core PUBLIC ${PROJECT_SOURCE_DIR})
@@ -51,6 +53,12 @@ else()
   target_link_options(sfxbuild_core_asan PUBLIC ${SANITIZE})
   target_compile_definitions(sfxbuild_core_asan PUBLIC SFXBUILD_RECOMPRESS)
   target_link_libraries(sfxbuild_core_asan PUBLIC ZLIB::ZLIB LibArchive::LibArchive)
+  # The host builder deflates through libdeflate: faster than zlib at a better ratio.
+  foreach(core sfxbuild_core sfxbuild_core_asan)
+    target_compile_definitions(${core} PRIVATE KELVOR_LIBDEFLATE)
+    target_include_directories(${core} PRIVATE ${LIBDEFLATE_INCLUDE_DIR})
+    target_link_libraries(${core} PUBLIC ${LIBDEFLATE_LIBRARY})
+  endforeach()
 
   file(GLOB TOOLS_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/tools/*.cpp)
   if(TOOLS_TEST_SOURCES)
@@ -58,6 +66,7 @@ else()
     target_compile_definitions(tools_tests PRIVATE
       KELVOR_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
       KELVOR_BUILD="${PROJECT_SOURCE_DIR}/build"
+      KELVOR_SOURCE="${PROJECT_SOURCE_DIR}"
       KELVOR_SFXBUILD="$<TARGET_FILE:sfxbuild>")
     target_link_libraries(tools_tests PRIVATE sfxbuild_core_asan GTest::gtest_main ZLIB::ZLIB)
     add_dependencies(tools_tests sfxbuild)

@@ -57,8 +57,7 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
     for (size_t i = 0; i < args.size(); i++) {
         const std::string& arg = args[i];
         if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
-            if (!line.ArchivePath.empty()) return "one archive only: '" + line.ArchivePath + "' and '" + arg + "'";
-            line.ArchivePath = arg;
+            line.Inputs.push_back(arg);
             continue;
         }
         if (!seen.insert(arg).second) return arg + " given twice";
@@ -71,13 +70,19 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
 
         static const std::set<std::string> valued = {"--stub",    "--out",  "--folder",       "--prompt",
                                                       "--info",    "--caption", "--prompt-buttons", "--crc",
-                                                      "--span",    "--span-names"};
+                                                      "--span",    "--span-names", "--level", "--password"};
         if (!valued.count(arg)) return "unknown option " + arg + " (see --help)";
         if (i + 1 == args.size()) return arg + " needs a value";
         const std::string& value = args[++i];
         if (arg == "--stub") line.StubPath = value;
         else if (arg == "--out") line.OutPath = value;
         else if (arg == "--folder") settings.Folder = value;
+        else if (arg == "--password") line.Password = value;
+        else if (arg == "--level") {
+            if (value.size() != 1 || value[0] < '1' || value[0] > '9')
+                return "--level takes 1 to 9, not '" + value + "'";
+            line.Level = value[0] - '0';
+        }
         else if (arg == "--prompt") settings.Prompt = Unescape(value);
         else if (arg == "--info") settings.Info = Unescape(value);
         else if (arg == "--caption") {
@@ -102,16 +107,36 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
     if (line.SetProgram && line.VolumeSize) return "--set-program and --span exclude each other";
     if (line.StubPath.empty()) return "no stub: give --stub FILE";
     if (line.OutPath.empty()) return "no output: give --out FILE";
-    if (line.ArchivePath.empty()) return "no archive: give the ZIP file to append";
+    if (line.Inputs.empty()) return "nothing to append: give a folder, files and folders, or a ZIP archive";
+    if (seen.count("--password") && line.Password.empty()) return "--password needs a non-empty password";
+    if (line.SetProgram && line.Inputs.size() != 1)
+        return "--set-program takes one archive, the set's last volume, not " + std::to_string(line.Inputs.size()) +
+               " paths";
     return "";
 }
 
 const char* HelpText() {
-    return "Usage: sfxbuild --stub STUB.exe --out SETUP.exe [options] ARCHIVE.zip\n"
+    return "Usage: sfxbuild --stub STUB.exe --out SETUP.exe [options] FOLDER\n"
+           "       sfxbuild --stub STUB.exe --out SETUP.exe [options] FILE-OR-FOLDER...\n"
+           "       sfxbuild --stub STUB.exe --out SETUP.exe [options] ARCHIVE.zip\n"
            "\n"
            "Makes a Kelvor Self-Extractor image: a copy of the stub with its configuration\n"
            "record filled, a strings block and the archive appended. The result runs on Windows\n"
            "and is also a valid ZIP file.\n"
+           "\n"
+           "Given one folder, the image unzips what the folder holds (not the folder itself);\n"
+           "given several files and folders, or one file that is not a ZIP archive, each by its\n"
+           "own name. Files are deflated, or stored when that does not make them smaller;\n"
+           "folders, empty ones too, are kept; entries are in byte order of their names. Each\n"
+           "file keeps its modification time as a local time of this machine (the image sets it\n"
+           "as a local time where it runs); times before 1980 become 1980-01-01 00:00 and times\n"
+           "after 2107 become 2107-12-31 23:59:58, the range of the ZIP format's DOS times.\n"
+           "Symbolic links, and anything but regular files and folders, are refused, as are\n"
+           "names longer than 200 bytes or that the image would refuse (a device such as CON,\n"
+           "a ':' or '..'); a file that cannot be read stops the build. An archive that would\n"
+           "need ZIP64 (a file of 4 GiB or more, more than 65,535 entries, 4 GiB in all) is\n"
+           "refused. Given one file that is a ZIP archive (it ends with an end of central\n"
+           "directory record), the image holds that archive as it is.\n"
            "\n"
            "Two stubs are built from the same sources; both run on 64-bit Windows:\n"
            "  build/win32/kelvor_stub.exe  32-bit (PE32, i386): for every Windows user,\n"
@@ -159,6 +184,12 @@ const char* HelpText() {
            "                         .ZIP volumes that another tool split; ARCHIVE is the set's\n"
            "                         last volume, which must hold the whole central directory.\n"
            "                         Each of the set's volumes goes on its disk as SETUP.ZIP\n"
+           "  --level N              deflate level when packing files, 1 (fastest) to 9\n"
+           "                         (smallest); default 6\n"
+           "  --password TEXT        encrypt the packed files with the traditional ZIP encryption;\n"
+           "                         the image asks for TEXT before unzipping. This is weak\n"
+           "                         protection: it keeps out casual readers, not a determined\n"
+           "                         attacker. Not for a ZIP archive given as it is\n"
            "  --help                 this text\n"
            "\n"
            "Run unattended (--auto, or the image started with -auto [FOLDER]), the image ends\n"
@@ -171,9 +202,9 @@ const char* HelpText() {
            "In --prompt and --info, \\n is a line break and \\\\ a backslash. All texts are in the\n"
            "ANSI code page; together they take at most 1,256 bytes.\n"
            "\n"
-           "The archive must hold only stored or deflated entries, optionally with the\n"
-           "traditional ZIP encryption, names of 1 to 200 bytes that stay inside the target\n"
-           "folder and name no device (CON, NUL, COM1...), folder entries without data,\n"
+           "A ZIP archive given as it is must hold only stored or deflated entries, optionally\n"
+           "with the traditional ZIP encryption, names of 1 to 200 bytes that stay inside the\n"
+           "target folder and name no device (CON, NUL, COM1...), folder entries without data,\n"
            "deflate streams that end where their entry's data ends, no ZIP64 records and no\n"
            "disk spanning (but see --set-program).\n";
 }

@@ -18,8 +18,12 @@ struct SfxSettings {
 };
 
 struct CommandLine {
-    std::string StubPath, OutPath, ArchivePath;
+    std::string StubPath, OutPath;
+    // One ZIP archive to append, or the files and folders to pack into one.
+    std::vector<std::string> Inputs;
     SfxSettings Settings;
+    int Level = 0;         // deflate level when packing, 1 to 9; 0: not given, 6
+    std::string Password;  // encrypts what is packed; empty: none
     uint32_t VolumeSize = 0;  // 0: one image; else a spanned set with volumes of at most this size
     bool ExeVolumes = false;
     bool SetProgram = false;  // only disk 1's program; the archive is the last volume of a set

@@ -1,5 +1,17 @@
-// Raw DEFLATE through zlib, which every tree of the builder links.
+// Raw DEFLATE: libdeflate where the tree has it (faster, and smaller output at the same level),
+// zlib in the Windows trees, which have no libdeflate package.
 #include "tools/deflate_data.h"
+#ifdef KELVOR_LIBDEFLATE
+#include <libdeflate.h>
+
+Bytes DeflateRaw(const unsigned char* data, size_t size, int level) {
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(level);
+    Bytes out(libdeflate_deflate_compress_bound(compressor, size));
+    out.resize(libdeflate_deflate_compress(compressor, data, size, out.data(), out.size()));
+    libdeflate_free_compressor(compressor);
+    return out;
+}
+#else
 #include <zlib.h>
 
 Bytes DeflateRaw(const unsigned char* data, size_t size, int level) {
@@ -15,3 +27,4 @@ Bytes DeflateRaw(const unsigned char* data, size_t size, int level) {
     deflateEnd(&stream);
     return out;
 }
+#endif

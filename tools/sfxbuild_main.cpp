@@ -1,17 +1,21 @@
-// sfxbuild: reads the stub and the archive, builds an image or a spanned set, writes it and
-// says what it wrote.
+// sfxbuild: reads the stub and the archive, or packs one from files and folders, builds an
+// image or a spanned set, writes it and says what it wrote.
 #include <cstdio>
 #include <cstring>
 #include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <unistd.h>
 #include "tools/archive_normalize.h"
 #include "tools/build_options.h"
+#include "tools/folder_archive.h"
 #include "tools/image_builder.h"
+#include "tools/progress_line.h"
 #include "tools/set_layout.h"
 #include "tools/set_program.h"
 #include "tools/spanned_set.h"
+#include "tools/zip_archive.h"
 
 namespace {
 
@@ -39,13 +43,18 @@ std::string WriteFile(const std::string& path, const Bytes& data) {
     return written && closed ? "" : "write error";
 }
 
+// The archive named in messages: the one path given, or the archive packed from several.
+std::string ArchiveName(const CommandLine& line) {
+    return line.Inputs.size() == 1 ? line.Inputs[0] : "the packed archive";
+}
+
 // Returns 0, or 1 after saying which build step refused and why.
 int RefuseBuild(const BuildError& error, const CommandLine& line) {
     switch (error.Source) {
         case ErrorSource::None: return 0;
         case ErrorSource::Settings: return Refuse("options", error.Text);
         case ErrorSource::Stub: return Refuse(line.StubPath, error.Text);
-        case ErrorSource::Archive: return Refuse(line.ArchivePath, error.Text);
+        case ErrorSource::Archive: return Refuse(ArchiveName(line), error.Text);
     }
     return 1;
 }
@@ -161,6 +170,33 @@ int WriteSetProgram(const CommandLine& line, const Bytes& stub, const Bytes& las
     return 0;
 }
 
+// Reads the one ZIP archive given, or packs the files and folders given into zip; returns 0,
+// or 1 after saying why not.
+int ReadOrPack(const CommandLine& line, Bytes& zip) {
+    std::error_code error;
+    if (line.SetProgram || (line.Inputs.size() == 1 && std::filesystem::is_regular_file(line.Inputs[0], error))) {
+        const std::string readError = ReadFile(line.Inputs[0], zip);
+        if (!readError.empty()) return Refuse(line.Inputs[0], readError);
+        if (line.SetProgram || HasEndRecord(zip)) {
+            if (line.Level || !line.Password.empty())
+                return Refuse("options", "--level and --password pack files and folders; " + line.Inputs[0] +
+                                             " is a ZIP archive, appended as it is");
+            return 0;
+        }
+    }
+    std::vector<PackItem> items;
+    std::string problem = WalkInputs(line.Inputs, items);
+    PackSettings settings;
+    settings.Level = line.Level ? line.Level : 6;
+    settings.Password = line.Password;
+    settings.Progress = isatty(fileno(stderr)) ? ShowProgress : nullptr;
+    if (problem.empty()) problem = PackItems(items, settings, zip);
+    EndProgress();
+    if (problem.empty()) return 0;
+    std::fprintf(stderr, "sfxbuild: %s\n", problem.c_str());
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -173,17 +209,16 @@ int main(int argc, char** argv) {
     }
 
     Bytes stub, zip;
-    std::string readError = ReadFile(line.StubPath, stub);
+    const std::string readError = ReadFile(line.StubPath, stub);
     if (!readError.empty()) return Refuse(line.StubPath, readError);
-    readError = ReadFile(line.ArchivePath, zip);
-    if (!readError.empty()) return Refuse(line.ArchivePath, readError);
+    if (ReadOrPack(line, zip)) return 1;
 
     if (line.SetProgram) return WriteSetProgram(line, stub, zip);
     Bytes normalized;
     ArchiveChanges changes{};
     const std::string normalizeError = NormalizeArchive(zip, normalized, changes);
-    if (!normalizeError.empty()) return Refuse(line.ArchivePath, normalizeError);
-    PrintChanges(line.ArchivePath, changes);
+    if (!normalizeError.empty()) return Refuse(line.Inputs[0], normalizeError);
+    PrintChanges(line.Inputs[0], changes);
     const Bytes& archive = normalized.empty() ? zip : normalized;
     if (line.VolumeSize) return WriteSpannedSet(line, stub, archive);
     return WriteImage(line, stub, archive);

@@ -66,7 +66,7 @@ TEST(BuildOptions, MapToFlagsAndStrings) {
         EXPECT_EQ(Block(line.Settings), c.Block);
         EXPECT_EQ(line.StubPath, "s.exe");
         EXPECT_EQ(line.OutPath, "o.exe");
-        EXPECT_EQ(line.ArchivePath, "a.zip");
+        EXPECT_EQ(line.Inputs, std::vector<std::string>{"a.zip"});
     }
 }
 
@@ -75,10 +75,13 @@ TEST(BuildOptions, RefusesBadCommandLines) {
         std::vector<std::string> Args;
         const char* Expected;
     } cases[] = {
-        {{"--stub", "s.exe", "--out", "o.exe"}, "no archive"},
+        {{"--stub", "s.exe", "--out", "o.exe"}, "nothing to append"},
         {{"--out", "o.exe", "a.zip"}, "no stub"},
         {{"--stub", "s.exe", "a.zip"}, "no output"},
-        {{"--stub", "s.exe", "--out", "o.exe", "a.zip", "b.zip"}, "one archive only"},
+        {{"--stub", "s.exe", "--out", "o.exe", "a.zip", "b.zip", "--set-program"}, "--set-program takes one archive"},
+        {{"--stub", "s.exe", "--out", "o.exe", "d", "--level", "0"}, "--level takes 1 to 9, not '0'"},
+        {{"--stub", "s.exe", "--out", "o.exe", "d", "--level", "10"}, "--level takes 1 to 9, not '10'"},
+        {{"--stub", "s.exe", "--out", "o.exe", "d", "--password", ""}, "--password needs a non-empty password"},
         {{"--stub", "s.exe", "--out", "o.exe", "a.zip", "--colour"}, "unknown option --colour"},
         {{"--stub", "s.exe", "--out", "o.exe", "a.zip", "--folder"}, "--folder needs a value"},
         {{"--stub", "s.exe", "--out", "o.exe", "a.zip", "--auto", "--auto"}, "--auto given twice"},
