@@ -202,9 +202,13 @@ const char* HelpText() {
            "In --prompt and --info, \\n is a line break and \\\\ a backslash. All texts are in the\n"
            "ANSI code page; together they take at most 1,256 bytes.\n"
            "\n"
-           "A ZIP archive given as it is must hold only stored or deflated entries, optionally\n"
-           "with the traditional ZIP encryption, names of 1 to 200 bytes that stay inside the\n"
-           "target folder and name no device (CON, NUL, COM1...), folder entries without data,\n"
-           "deflate streams that end where their entry's data ends, no ZIP64 records and no\n"
-           "disk spanning (but see --set-program).\n";
+           "A ZIP archive given as it is must hold stored or deflated entries, optionally with\n"
+           "the traditional ZIP encryption, names of 1 to 200 bytes that stay inside the target\n"
+           "folder and name no device (CON, NUL, COM1...), folder entries without data, deflate\n"
+           "streams that end where their entry's data ends, and no disk spanning (but see\n"
+           "--set-program). The builder mends what it can: ZIP64 records and fields are dropped\n"
+           "when every size and offset fits 32 bits, and entries in other methods (BZip2, LZMA,\n"
+           "XZ, Zstandard, PPMd) are decompressed and deflated again; the Windows builds of\n"
+           "sfxbuild cannot decompress them and refuse them. Refused: an archive that needs\n"
+           "ZIP64, Deflate64, and an encrypted entry in another method.\n";
 }
