@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include "engine/entry_name.h"
+#include "tools/utf8_name.h"
 #include "tools/zip_format.h"
 
 // The end record carries its comment's length: the match whose comment reaches the file's
@@ -95,6 +96,17 @@ std::string CheckCentralHeader(const unsigned char* header, const std::string& n
                std::to_string(MaxEntryNameLength);
     if (IsUnsafeEntryName(name.data(), name.size()))
         return QuotedEntry(name) + "unsafe name: outside the target folder, a device, or cut at a NUL byte";
+    if ((flags & FlagUtf8Name) && !IsStrictUtf8(name))
+        return QuotedEntry(name) + "marked as UTF-8, but its name is not valid UTF-8";
+    // Where its CRC matches, the Unicode Path field gives the name the entry is unzipped under.
+    std::string unicodeName;
+    if (UnicodePathName(header + CentralHeaderSize + nameLength, GetU16(header + CentralExtraLengthAt), name,
+                        unicodeName)) {
+        if (!IsStrictUtf8(unicodeName))
+            return QuotedEntry(name) + "its Unicode Path field is not valid UTF-8";
+        if (unicodeName.empty() || IsUnsafeEntryName(unicodeName.data(), unicodeName.size()))
+            return QuotedEntry(name) + "unsafe name in its Unicode Path field: \"" + Shown(unicodeName) + "\"";
+    }
     if (GetU32(header + CentralCompressedAt) == 0xFFFFFFFF || GetU32(header + CentralUncompressedAt) == 0xFFFFFFFF ||
         GetU32(header + CentralLocalOffsetAt) == 0xFFFFFFFF ||
         HasZip64Extra(header + CentralHeaderSize + nameLength, GetU16(header + CentralExtraLengthAt)))

@@ -1,5 +1,6 @@
 // Archives the stub could not extract are refused with a message naming the entry at fault.
 #include <gtest/gtest.h>
+#include <zlib.h>
 #include <functional>
 #include "tests/tools/tools_test_support.h"
 #include "tests/tools/zip_maker.h"
@@ -40,6 +41,28 @@ Bytes WithLocator() {
     locator.resize(20, 0);
     zip.Data.insert(zip.Data.begin() + static_cast<long>(zip.End), locator.begin(), locator.end());
     return zip.Data;
+}
+
+// A Unicode Path extra field giving utf8 for the header name headerName; its CRC is that of
+// headerName, or not when wrongCrc.
+Bytes UnicodePathField(const std::string& headerName, const std::string& utf8, bool wrongCrc = false) {
+    Bytes field;
+    AppendU16(field, 0x7075);
+    AppendU16(field, static_cast<uint16_t>(5 + utf8.size()));
+    field.push_back(1);
+    AppendU32(field, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(headerName.data()),
+                                                 static_cast<uInt>(headerName.size()))) ^
+                         (wrongCrc ? 1u : 0u));
+    field.insert(field.end(), utf8.begin(), utf8.end());
+    return field;
+}
+
+// An entry whose name is marked as UTF-8.
+MadeEntry Utf8Entry(const std::string& name) { return {name, "data", 0, 0x800}; }
+
+// An entry whose Unicode Path field gives utf8.
+MadeEntry WithUnicodePath(const std::string& name, const std::string& utf8, bool wrongCrc = false) {
+    return {name, "data", 0, 0, {}, UnicodePathField(name, utf8, wrongCrc)};
 }
 
 std::vector<ArchiveCase> RefusedArchives() {
@@ -129,6 +152,14 @@ std::vector<ArchiveCase> RefusedArchives() {
     cases.push_back({"NUL inside", Pair({"a\0b.txt"s}).Data, "entry \"a\\x00b.txt\": unsafe name"});
     cases.push_back({"NUL first", Pair({"\0abc"s}).Data, "entry \"\\x00abc\": unsafe name"});
     cases.push_back({"NUL before a separator", Pair({"a\0/"s, ""}).Data, "entry \"a\\x00/\": unsafe name"});
+    // Marked as UTF-8: an overlong '/', a surrogate, a stray byte, past U+10FFFF, cut short.
+    for (const char* name : {"a\xC0\xAF" "b", "\xED\xA0\x80.txt", "\xFF.txt", "\xF4\x90\x80\x80", "abc\xE4\xB8"})
+        cases.push_back({"not UTF-8", Pair(Utf8Entry(name)).Data, "but its name is not valid UTF-8"});
+    for (const char* utf8 : {"../evil.txt", "CON", "a/\xEF\xBC\x8F/../../x", "C:\\x"})
+        cases.push_back({std::string("Unicode Path ") + utf8, Pair(WithUnicodePath("safe.txt", utf8)).Data,
+                         "entry \"safe.txt\": unsafe name in its Unicode Path field"});
+    cases.push_back({"Unicode Path not UTF-8", Pair(WithUnicodePath("safe.txt", "\xC0\xAF")).Data,
+                     "entry \"safe.txt\": its Unicode Path field is not valid UTF-8"});
     return cases;
 }
 
@@ -147,6 +178,14 @@ std::vector<ArchiveCase> AcceptedArchives() {
         {"folder holding a deflate stream of nothing", FolderOfNothing(), ""},
         // On code page 932 the last two bytes are one character: the name of a file.
         {"file whose last character ends in a backslash byte", Pair({"\x95\x5c"}).Data, ""},
+        {"UTF-8 names: German, Japanese, a character past the first plane, look-alikes of '/' and '.'",
+         MakeZip({Utf8Entry("\xC3\x9C" "bersicht.pdf"), Utf8Entry("\xE6\x97\xA5\xE6\x9C\xAC/\xE8\xAA\x9E.txt"),
+                  Utf8Entry("\xF0\x9F\x98\x80.txt"), Utf8Entry("a\xEF\xBC\x8F" "b\xEF\xBC\x8E\xEF\xBC\x8E")})
+             .Data,
+         ""},
+        {"a Unicode Path field", Pair(WithUnicodePath("Ubersicht.pdf", "\xC3\x9C" "bersicht.pdf")).Data, ""},
+        {"a Unicode Path field whose CRC is not the name's stands aside",
+         Pair(WithUnicodePath("x.txt", "../evil.txt", true)).Data, ""},
         {"names near device names",
          MakeZip({{"console.txt"}, {"a.con"}, {"com10"}, {"lpt"}, {"CONIN"}, {"auxiliary/x"}}).Data, ""},
     };
