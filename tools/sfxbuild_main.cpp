@@ -177,7 +177,8 @@ int ReadOrPack(const CommandLine& line, Bytes& zip) {
     if (line.SetProgram || (line.Inputs.size() == 1 && std::filesystem::is_regular_file(line.Inputs[0], error))) {
         const std::string readError = ReadFile(line.Inputs[0], zip);
         if (!readError.empty()) return Refuse(line.Inputs[0], readError);
-        if (line.SetProgram || HasEndRecord(zip)) {
+        size_t endRecord;
+        if (line.SetProgram || FindEndRecord(zip, endRecord)) {
             if (line.Level || !line.Password.empty())
                 return Refuse("options", "--level and --password pack files and folders; " + line.Inputs[0] +
                                              " is a ZIP archive, appended as it is");

@@ -234,11 +234,6 @@ std::string ReadCentralDirectory(const Bytes& zip, const EndRecord& end, bool wi
 
 }  // namespace
 
-bool HasEndRecord(const Bytes& zip) {
-    size_t at;
-    return FindEndRecord(zip, at);
-}
-
 std::string ParseZipArchive(const Bytes& zip, ZipArchive& archive) {
     EndRecord end{};
     std::string problem = ReadEndRecord(zip, end);

@@ -24,9 +24,6 @@ bool FindEndRecord(const Bytes& zip, size_t& at);
 // "entry "NAME": ", the start of every refusal that names an entry; control bytes escaped.
 std::string QuotedEntry(const std::string& name);
 
-// True when zip ends with an end of central directory record: a ZIP archive, maybe a damaged one.
-bool HasEndRecord(const Bytes& zip);
-
 // Fills archive, or returns why the stub could not extract it, naming the entry at fault.
 std::string ParseZipArchive(const Bytes& zip, ZipArchive& archive);
 
