@@ -12,7 +12,8 @@ if(NOT WIN32)
   # Path strings, entry names, volume labels and options need no Windows.
   file(GLOB ENGINE_HOST_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/engine_host/*.cpp)
   add_executable(engine_host_tests ${ENGINE_HOST_TESTS} ${PROJECT_SOURCE_DIR}/engine/path_text.cpp
-                 ${PROJECT_SOURCE_DIR}/engine/entry_name.cpp ${PROJECT_SOURCE_DIR}/engine/volume_label.cpp
+                 ${PROJECT_SOURCE_DIR}/engine/entry_name.cpp ${PROJECT_SOURCE_DIR}/engine/utf8_name.cpp
+                 ${PROJECT_SOURCE_DIR}/engine/volume_label.cpp
                  ${PROJECT_SOURCE_DIR}/engine/path_buffers.cpp ${PROJECT_SOURCE_DIR}/startup/parse_options.cpp
                  ${PROJECT_SOURCE_DIR}/ui/archiver_command.cpp)
   target_include_directories(engine_host_tests PRIVATE ${PROJECT_SOURCE_DIR})

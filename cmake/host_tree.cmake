@@ -39,8 +39,8 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND EXISTS ${FUZZ_SOURCE})
 
   # The archive walk built from the engine's own sources against host doubles of the platform,
   # fed archives as they stand and as the builder rewrites them.
-  set(WALK_ENGINE_SOURCES archive_walker archive_reader archive_seek encryption_header entry_name extract_entry
-      file_system output_sink path_buffers path_text target_path zip_signatures)
+  set(WALK_ENGINE_SOURCES archive_walker archive_reader archive_seek display_name encryption_header entry_name
+      extract_entry file_system output_sink path_buffers path_text target_path utf8_name zip_signatures)
   list(TRANSFORM WALK_ENGINE_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/engine/)
   list(TRANSFORM WALK_ENGINE_SOURCES APPEND .cpp)
   add_executable(walk_fuzz ${PROJECT_SOURCE_DIR}/tests/fuzz/walk_fuzz.cpp ${PROJECT_SOURCE_DIR}/tests/fuzz/walk_doubles.cpp
@@ -49,7 +49,7 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND EXISTS ${FUZZ_SOURCE})
                  ${PROJECT_SOURCE_DIR}/startup/fatal_error.cpp ${PROJECT_SOURCE_DIR}/startup/recovery_point.cpp
                  ${PROJECT_SOURCE_DIR}/startup/program_state.cpp ${PROJECT_SOURCE_DIR}/image/sfx_config.cpp
                  ${PROJECT_SOURCE_DIR}/tools/zip_archive.cpp ${PROJECT_SOURCE_DIR}/tools/zip_rewrite.cpp
-                 ${PROJECT_SOURCE_DIR}/tools/utf8_name.cpp)
+                 ${PROJECT_SOURCE_DIR}/tools/unicode_path.cpp)
   # The doubles' <windows.h> comes first; the host has none of its own.
   target_include_directories(walk_fuzz BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/tests/fuzz/win32_host)
   target_include_directories(walk_fuzz PRIVATE ${PROJECT_SOURCE_DIR})

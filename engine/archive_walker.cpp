@@ -2,10 +2,12 @@
 #include "engine/archive_walker.h"
 #include <windows.h>
 #include <csetjmp>
+#include "codec/crc32.h"
 #include "codec/inflate.h"
 #include "codec/zip_crypt.h"
 #include "engine/archive_reader.h"
 #include "engine/archive_seek.h"
+#include "engine/display_name.h"
 #include "engine/encryption_header.h"
 #include "engine/entry_name.h"
 #include "engine/extract_entry.h"
@@ -13,6 +15,7 @@
 #include "engine/output_sink.h"
 #include "engine/spanned_volumes.h"
 #include "engine/target_path.h"
+#include "engine/utf8_name.h"
 #include "engine/zip_signatures.h"
 #include "image/message_table.h"
 #include "image/sfx_config.h"
@@ -26,6 +29,8 @@ LocalHeaderRecord LocalHeader;
 bool DescriptorFollows;
 
 namespace {
+
+char UnicodePathText[MaxUnicodePathLength];
 
 constexpr unsigned CentralHeaderSize = 42, EndRecordSize = 18, DescriptorSize = 16;
 
@@ -67,6 +72,43 @@ void ReadEntryName(unsigned length, char* buffer) {
     buffer[length] = '\0';
 }
 
+uint32_t NameCrc(const char* name, unsigned length) {
+    uint32_t crc = 0xFFFFFFFF;
+    for (unsigned i = 0; i < length; i++) crc = CrcStep(crc, static_cast<unsigned char>(name[i]));
+    return ~crc;
+}
+
+// Reads the local header's extra field. The first Unicode Path field, when its CRC is that of
+// the header's name, gives the entry's name: its UTF-8 goes to name and its length is returned.
+// Otherwise -1, and the header's name stands.
+int ReadUnicodePath(unsigned nameLength, char* name) {
+    unsigned left = LocalHeader.ExtraLength;
+    int found = -1;
+    bool seen = false;
+    while (left >= 4) {
+        unsigned char field[4 + UnicodePathHeaderSize];
+        if (!ReadExactly(field, 4)) ReportReadError(ReadEntryNameShort);
+        left -= 4;
+        unsigned size = field[2] | field[3] << 8;
+        if (size > left) break;  // a damaged field: the rest is passed over
+        left -= size;
+        if (!seen && (field[0] | field[1] << 8) == UnicodePathExtraId && size >= UnicodePathHeaderSize) {
+            seen = true;
+            if (!ReadExactly(field + 4, UnicodePathHeaderSize)) ReportReadError(ReadEntryNameShort);
+            size -= UnicodePathHeaderSize;
+            if (UnicodePathMatches(field + 4, NameCrc(EntryPath, nameLength))) {
+                if (size > MaxUnicodePathLength) FatalError(MessageText(MsgNameTooLong));
+                if (!ReadExactly(name, size)) ReportReadError(ReadEntryNameShort);
+                found = static_cast<int>(size);
+                size = 0;
+            }
+        }
+        SkipForward(size);
+    }
+    SkipForward(left);
+    return found;
+}
+
 // Whether the name's last character, not just its last byte, is a separator: in a double-byte
 // code page the second byte of a character may be that of a backslash.
 bool IsFolderName(const char* name, unsigned length) {
@@ -74,6 +116,18 @@ bool IsFolderName(const char* name, unsigned length) {
     for (unsigned i = 0; i < length; i += IsDBCSLeadByte(static_cast<BYTE>(name[i])) && i + 1 < length ? 2 : 1)
         last = i;
     return last == length - 1 && IsPathSeparator(name[last]);
+}
+
+// A name marked as UTF-8, in the header or a Unicode Path field, to WideEntryPath: refused
+// when it is not strict UTF-8, never guessed at. Returns whether it names a folder.
+bool TakeWideName(const char* utf8, unsigned length) {
+    const int units = DecodeUtf8Name(utf8, length, WideEntryPath, MaxEntryNameLength);
+    if (units <= 0) FatalError(MessageText(MsgInvalidHeader));
+    if (units > static_cast<int>(MaxEntryNameLength)) FatalError(MessageText(MsgNameTooLong));
+    WideEntryPath[units] = L'\0';
+    SetCurrentName(WideEntryPath);
+    if (IsUnsafeEntryName(WideEntryPath, static_cast<size_t>(units))) RefuseEntry();
+    return IsPathSeparator(WideEntryPath[units - 1]);
 }
 
 void ExtractFileEntry() {
@@ -103,11 +157,19 @@ void ProcessLocalEntry() {
     // A name of no bytes is no valid entry.
     if (length == 0) FatalError(MessageText(MsgInvalidHeader));
     ReadEntryName(length, EntryPath);
-    SkipForward(LocalHeader.ExtraLength);
+    const int unicodeLength = ReadUnicodePath(length, UnicodePathText);
     lstrcpyA(CurrentName, EntryPath);
-    if (IsUnsafeEntryName(EntryPath, length)) RefuseEntry();
+    EntryNameIsWide = unicodeLength >= 0 || (LocalHeader.Flags & FlagUtf8Name);
+    bool folder;
+    if (EntryNameIsWide) {
+        folder = unicodeLength >= 0 ? TakeWideName(UnicodePathText, static_cast<unsigned>(unicodeLength))
+                                    : TakeWideName(EntryPath, length);
+    } else {
+        if (IsUnsafeEntryName(EntryPath, length)) RefuseEntry();
+        folder = IsFolderName(EntryPath, length);
+    }
 
-    if (IsFolderName(EntryPath, length)) {
+    if (folder) {
         CreateFolders(true);
         // Whatever its sizes say, a folder's data is passed over: read as headers, it could
         // hold entries that no ZIP tool lists.

@@ -5,11 +5,14 @@
 constexpr unsigned MaxEntryNameLength = 200;
 
 inline bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
+inline bool IsPathSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
 
 // True for a stored name that, after the one leading separator the target path drops, is
 // still rooted (a separator or UNC prefix first), names a drive, holds a ':' anywhere (a
-// drive or an alternate data stream) or a NUL byte (the path ends there, the stored name
-// does not), or has a component Windows reads as ".." (only dots and blanks, two dots or
-// more) or as a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, CONIN$, CONOUT$,
-// in any case, with any extension).
+// drive or an alternate data stream) or a NUL (the path ends there, the stored name does
+// not), or has a component Windows reads as ".." (only dots and blanks, two dots or more) or
+// as a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, CONIN$, CONOUT$, in any case,
+// with any extension). Narrow names are bytes in the ANSI code page; wide names are the UTF-16
+// of names marked as UTF-8, where the superscript digits 1 to 3 also make COM and LPT devices.
 bool IsUnsafeEntryName(const char* name, size_t length);
+bool IsUnsafeEntryName(const wchar_t* name, size_t length);

@@ -4,6 +4,8 @@
 #include "codec/crc32.h"
 #include "codec/inflate.h"
 #include "engine/archive_reader.h"
+#include "engine/display_name.h"
+#include "engine/file_system.h"
 #include "engine/local_header.h"
 #include "engine/output_sink.h"
 #include "engine/path_text.h"
@@ -41,8 +43,13 @@ void ShowEntryStatus() {
 }
 
 void CreateOutputFile() {
-    lstrcpyA(CurrentName, EntryPath);
-    OutputSink.OutputFile = _lcreat(CurrentName, 0);
+    if (EntryNameIsWide) {
+        SetCurrentName(WideEntryPath);
+        OutputSink.OutputFile = CreateNewFile(WideEntryPath);
+    } else {
+        lstrcpyA(CurrentName, EntryPath);
+        OutputSink.OutputFile = _lcreat(CurrentName, 0);
+    }
     if (OutputSink.OutputFile == HFILE_ERROR) {
         OutputSink.OutputFile = 0;
         wsprintfA(MessageBuffer, MessageText(MsgCannotCreateFile), CurrentName);

@@ -4,3 +4,5 @@
 char EntryPath[EntryPathSize];
 char CurrentName[EntryPathSize];
 char TargetFolder[TargetFolderSize];
+wchar_t WideEntryPath[EntryPathSize];
+bool EntryNameIsWide;

@@ -1,4 +1,4 @@
-// Path-string routines; narrow strings, separators '/' and '\\'.
+// Path-string routines; narrow strings (and wide ones where entry paths need them), separators '/' and '\\'.
 #include "engine/path_text.h"
 #include <cstring>
 #include "engine/entry_name.h"
@@ -15,6 +15,15 @@ char* FileNamePart(char* path) { return const_cast<char*>(FileNamePart(static_ca
 void AppendSeparator(char* path) {
     size_t length = std::strlen(path);
     if (length == 0 || !IsPathSeparator(path[length - 1])) std::strcpy(path + length, "\\");
+}
+
+void AppendSeparator(wchar_t* path) {
+    size_t length = 0;
+    while (path[length]) length++;
+    if (length == 0 || !IsPathSeparator(path[length - 1])) {
+        path[length] = L'\\';
+        path[length + 1] = L'\0';
+    }
 }
 
 void StripTrailingBackslash(char* path) {

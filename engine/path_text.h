@@ -8,6 +8,7 @@ const char* FileNamePart(const char* path);
 
 // Appends "\\" unless the path is non-empty and already ends in a separator.
 void AppendSeparator(char* path);
+void AppendSeparator(wchar_t* path);
 
 // Drops a final '\\' from paths longer than 2 characters unless it follows '\\' or ':'.
 void StripTrailingBackslash(char* path);

@@ -1,6 +1,7 @@
 // Target paths under TargetFolder, the folders on them, and the overwrite question.
 #include "engine/target_path.h"
 #include <windows.h>
+#include "engine/display_name.h"
 #include "engine/entry_name.h"
 #include "engine/file_system.h"
 #include "engine/output_sink.h"
@@ -15,6 +16,19 @@
 namespace {
 
 constexpr unsigned ScratchSize = 520;
+
+// The string calls for narrow paths and for UTF-16 ones, under one name each, so that both
+// kinds go through the same steps below.
+int Length(const char* text) { return lstrlenA(text); }
+int Length(const wchar_t* text) { return lstrlenW(text); }
+void Copy(char* to, const char* from) { lstrcpyA(to, from); }
+void Copy(wchar_t* to, const wchar_t* from) { lstrcpyW(to, from); }
+void Append(char* to, const char* from) { lstrcatA(to, from); }
+void Append(wchar_t* to, const wchar_t* from) { lstrcatW(to, from); }
+DWORD FullPath(const char* path, DWORD size, char* full) { return GetFullPathNameA(path, size, full, nullptr); }
+DWORD FullPath(const wchar_t* path, DWORD size, wchar_t* full) { return GetFullPathNameW(path, size, full, nullptr); }
+const char* CurrentFolder(char) { return "."; }
+const wchar_t* CurrentFolder(wchar_t) { return L"."; }
 
 // Formats a message about a path into MessageBuffer, shortening the path at its start
 // when the whole would not fit.
@@ -31,6 +45,12 @@ void FormatWithPath(int index, const char* path) {
     wsprintfA(MessageBuffer, text, path);
 }
 
+void FormatWithPath(int index, const wchar_t* path) {
+    char shown[MessageBufferSize];
+    ShowableName(path, shown, MessageBufferSize);
+    FormatWithPath(index, shown);
+}
+
 // The next separator at or after p, or the end. A double-byte character is stepped over
 // whole: its second byte may be that of a backslash.
 char* NextSeparator(char* p) {
@@ -38,7 +58,13 @@ char* NextSeparator(char* p) {
     return p;
 }
 
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+wchar_t* NextSeparator(wchar_t* p) {
+    while (*p && !IsPathSeparator(*p)) p++;
+    return p;
+}
+
+template <typename Char>
+Char AsciiUpper(Char c) { return c >= 'a' && c <= 'z' ? static_cast<Char>(c - 'a' + 'A') : c; }
 
 // Whether path begins with folder, ASCII letters in either case. A double-byte character must
 // match byte for byte, so that its second byte is never folded as a letter.
@@ -55,6 +81,12 @@ bool BeginsWithFolder(const char* path, const char* folder) {
     return true;
 }
 
+bool BeginsWithFolder(const wchar_t* path, const wchar_t* folder) {
+    while (*folder)
+        if (AsciiUpper(*path++) != AsciiUpper(*folder++)) return false;
+    return true;
+}
+
 // The target folder as entries' paths are joined under it: with its separator, so that a
 // bare drive "D:" is that drive's root, not the current folder there.
 void JoinedTargetFolder(char* folder) {
@@ -62,61 +94,65 @@ void JoinedTargetFolder(char* folder) {
     if (folder[0]) AppendSeparator(folder);
 }
 
+// The target folder comes from the user or the image in the ANSI code page; as UTF-16 it is
+// what the narrow calls make of it.
+void JoinedTargetFolder(wchar_t* folder) {
+    if (!MultiByteToWideChar(CP_ACP, 0, TargetFolder, -1, folder, TargetFolderSize)) folder[0] = L'\0';
+    if (folder[0]) AppendSeparator(folder);
+}
+
 // What an entry creates must lie inside the target folder, whatever its name held.
-void CheckInsideTarget(const char* path) {
-    char joined[ScratchSize], folder[ScratchSize], full[ScratchSize];
+template <typename Char>
+void CheckInsideTarget(const Char* path) {
+    Char joined[ScratchSize], folder[ScratchSize], full[ScratchSize];
     JoinedTargetFolder(joined);
-    DWORD n = GetFullPathNameA(joined[0] ? joined : ".", ScratchSize - 1, folder, nullptr);
+    DWORD n = FullPath(joined[0] ? joined : CurrentFolder(Char{}), ScratchSize - 1, folder);
     if (n == 0 || n >= ScratchSize - 1) RefuseEntry();
     AppendSeparator(folder);
-    n = GetFullPathNameA(path, ScratchSize, full, nullptr);
+    n = FullPath(path, ScratchSize, full);
     if (n == 0 || n >= ScratchSize) RefuseEntry();
     if (!BeginsWithFolder(full, folder)) RefuseEntry();
 }
 
-const char* WithoutLeadingSeparator(const char* name) { return IsPathSeparator(*name) ? name + 1 : name; }
+template <typename Char>
+const Char* WithoutLeadingSeparator(const Char* name) { return IsPathSeparator(*name) ? name + 1 : name; }
 
-}  // namespace
-
-void RefuseEntry() {
-    wsprintfA(MessageBuffer, MessageText(MsgUnsafeName), CurrentName);
-    FatalError(MessageBuffer);
-}
-
-void BuildTargetPath() {
+template <typename Char>
+void BuildTargetPathOf(Char* path) {
     if (TargetFolder[0]) {
-        char scratch[ScratchSize];
-        lstrcpyA(scratch, TargetFolder);
-        AppendSeparator(scratch);
-        const char* name = WithoutLeadingSeparator(EntryPath);
-        if (lstrlenA(scratch) + lstrlenA(name) > static_cast<int>(EntryPathSize) - 1)
+        Char scratch[ScratchSize];
+        JoinedTargetFolder(scratch);
+        const Char* name = WithoutLeadingSeparator(path);
+        if (Length(scratch) + Length(name) > static_cast<int>(EntryPathSize) - 1)
             FatalError(MessageText(MsgNameTooLong));
-        lstrcatA(scratch, name);
-        lstrcpyA(EntryPath, scratch);
+        Append(scratch, name);
+        Copy(path, scratch);
     }
-    for (char* p = EntryPath; *p; p++)
+    for (Char* p = path; *p; p++)
         if (*p == '/') *p = '\\';
 }
 
-void CreateFolders(bool directoryEntry) {
-    char scratch[ScratchSize];
+template <typename Char>
+void CreateFoldersOf(const Char* path, bool directoryEntry) {
+    Char scratch[ScratchSize];
     if (directoryEntry) {
         // A directory entry still holds its stored name; it loses a leading separator as a
         // file's name does.
         JoinedTargetFolder(scratch);
-        lstrcatA(scratch, WithoutLeadingSeparator(EntryPath));
+        Append(scratch, WithoutLeadingSeparator(path));
     } else {
-        lstrcpyA(scratch, EntryPath);
+        Copy(scratch, path);
     }
     CheckInsideTarget(scratch);
 
     if (scratch[0] && scratch[1] == ':' && !IsValidDrive(scratch)) {
-        scratch[1] = '\0';
-        wsprintfA(MessageBuffer, MessageText(MsgInvalidDrive), scratch);
+        // The drive letter comes from the target folder, which is narrow.
+        const char drive[] = {TargetFolder[0], '\0'};
+        wsprintfA(MessageBuffer, MessageText(MsgInvalidDrive), drive);
         FatalError(MessageBuffer);
     }
 
-    char* p = scratch;
+    Char* p = scratch;
     if (p[0] == '\\' && p[1] == '\\') {
         // Server and share are never tested or created.
         p = NextSeparator(p + 2);
@@ -126,9 +162,9 @@ void CreateFolders(bool directoryEntry) {
 
     // Below the target folder an existing link could lead the entry anywhere; the target
     // folder itself, and what lies above it, the user chose.
-    char joined[ScratchSize];
+    Char joined[ScratchSize];
     JoinedTargetFolder(joined);
-    const char* const below = scratch + lstrlenA(joined);
+    const Char* const below = scratch + Length(joined);
     while (*(p = NextSeparator(p))) {
         *p = '\0';
         const bool bareDrive = scratch[1] == ':' && scratch[2] == '\0';
@@ -143,14 +179,15 @@ void CreateFolders(bool directoryEntry) {
     if (!directoryEntry && IsLink(scratch)) RefuseEntry();
 }
 
-bool ConfirmOverwrite() {
-    if (OverwriteWithoutPrompt || !PathExists(EntryPath)) return true;
+template <typename Char>
+bool ConfirmOverwriteOf(const Char* path) {
+    if (OverwriteWithoutPrompt || !PathExists(path)) return true;
     if (MeterShown) {
         SendDlgItemMessageA(MainWindow, MeterId, MTR_SETPOS, MeterPercent(), 0);
         InvalidateRect(GetDlgItem(MainWindow, MeterId), nullptr, FALSE);
         UpdateWindow(MainWindow);
     }
-    lstrcpyA(CurrentName, EntryPath);
+    SetCurrentName(path);
     char question[320];
     wsprintfA(question, MessageText(MsgOverwriteQuestion), CurrentName);
     switch (ShowMessageBox(question, MB_YESNOCANCEL)) {
@@ -159,3 +196,26 @@ bool ConfirmOverwrite() {
         default: Unwind(RunCancelled);
     }
 }
+
+}  // namespace
+
+void RefuseEntry() {
+    wsprintfA(MessageBuffer, MessageText(MsgUnsafeName), CurrentName);
+    FatalError(MessageBuffer);
+}
+
+void BuildTargetPath() {
+    if (EntryNameIsWide)
+        BuildTargetPathOf(WideEntryPath);
+    else
+        BuildTargetPathOf(EntryPath);
+}
+
+void CreateFolders(bool directoryEntry) {
+    if (EntryNameIsWide)
+        CreateFoldersOf(WideEntryPath, directoryEntry);
+    else
+        CreateFoldersOf(EntryPath, directoryEntry);
+}
+
+bool ConfirmOverwrite() { return EntryNameIsWide ? ConfirmOverwriteOf(WideEntryPath) : ConfirmOverwriteOf(EntryPath); }

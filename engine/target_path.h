@@ -7,14 +7,19 @@ constexpr unsigned TargetFolderSize = 261;  // at most 260 characters
 extern char EntryPath[EntryPathSize];    // the name as stored, then a file's full path
 extern char CurrentName[EntryPathSize];  // what messages and the status line show
 extern char TargetFolder[TargetFolderSize];
+// A name marked as UTF-8 is worked on as UTF-16 in WideEntryPath, as EntryPath is otherwise,
+// and reaches the file system only through the wide calls: never through the ANSI code page,
+// whose best-fit mapping would turn look-alikes of '/', '\' and '.' into the real ones.
+extern wchar_t WideEntryPath[EntryPathSize];
+extern bool EntryNameIsWide;
 
-// Replaces a file entry's stored name in EntryPath with its full target path.
+// Replaces a file entry's stored name with its full target path.
 void BuildTargetPath();
-// Creates the missing folders of EntryPath: of a file entry's built path, or of a directory
-// entry's stored name, the directory itself included. Refuses a path through a link below
-// the target folder.
+// Creates the missing folders of the entry's path: of a file entry's built path, or of a
+// directory entry's stored name, the directory itself included. Refuses a path through a link
+// below the target folder.
 void CreateFolders(bool directoryEntry);
-// Whether the file at EntryPath may be written; unwinds with RunCancelled on Cancel.
+// Whether the entry's file may be written; unwinds with RunCancelled on Cancel.
 bool ConfirmOverwrite();
 // Ends the run with the box that names the entry in CurrentName as unsafe.
 [[noreturn]] void RefuseEntry();

@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include "engine/entry_name.h"
-#include "tools/utf8_name.h"
+#include "engine/utf8_name.h"
+#include "tools/unicode_path.h"
 #include "tools/zip_format.h"
 
 // The end record carries its comment's length: the match whose comment reaches the file's
@@ -96,16 +97,26 @@ std::string CheckCentralHeader(const unsigned char* header, const std::string& n
                std::to_string(MaxEntryNameLength);
     if (IsUnsafeEntryName(name.data(), name.size()))
         return QuotedEntry(name) + "unsafe name: outside the target folder, a device, or cut at a NUL byte";
-    if ((flags & FlagUtf8Name) && !IsStrictUtf8(name))
-        return QuotedEntry(name) + "marked as UTF-8, but its name is not valid UTF-8";
-    // Where its CRC matches, the Unicode Path field gives the name the entry is unzipped under.
+    // The stub unzips a name marked as UTF-8 under its UTF-16 form, and where its CRC matches,
+    // under the Unicode Path field's name.
     std::string unicodeName;
-    if (UnicodePathName(header + CentralHeaderSize + nameLength, GetU16(header + CentralExtraLengthAt), name,
-                        unicodeName)) {
-        if (!IsStrictUtf8(unicodeName))
-            return QuotedEntry(name) + "its Unicode Path field is not valid UTF-8";
-        if (unicodeName.empty() || IsUnsafeEntryName(unicodeName.data(), unicodeName.size()))
-            return QuotedEntry(name) + "unsafe name in its Unicode Path field: \"" + Shown(unicodeName) + "\"";
+    const bool unicodePath = UnicodePathName(header + CentralHeaderSize + nameLength,
+                                             GetU16(header + CentralExtraLengthAt), name, unicodeName);
+    if (unicodePath && unicodeName.size() > MaxUnicodePathLength)
+        return QuotedEntry(name) + "its Unicode Path field's name is " + std::to_string(unicodeName.size()) +
+               " bytes long; the stub takes at most " + std::to_string(MaxUnicodePathLength);
+    const std::string& utf8 = unicodePath ? unicodeName : name;
+    switch (unicodePath || (flags & FlagUtf8Name) ? CheckUtf8Name(utf8) : Utf8Name::Fine) {
+        case Utf8Name::Fine: break;
+        case Utf8Name::NotUtf8:
+            return QuotedEntry(name) + (unicodePath ? "its Unicode Path field is not valid UTF-8"
+                                                    : "marked as UTF-8, but its name is not valid UTF-8");
+        case Utf8Name::TooLong:
+            return QuotedEntry(name) + (unicodePath ? "its Unicode Path field's name" : "its UTF-8 name") +
+                   " is more than " + std::to_string(MaxEntryNameLength) + " characters long";
+        case Utf8Name::Unsafe:
+            return QuotedEntry(name) + "unsafe name " +
+                   (unicodePath ? "in its Unicode Path field" : "marked as UTF-8") + ": \"" + Shown(utf8) + "\"";
     }
     if (GetU32(header + CentralCompressedAt) == 0xFFFFFFFF || GetU32(header + CentralUncompressedAt) == 0xFFFFFFFF ||
         GetU32(header + CentralLocalOffsetAt) == 0xFFFFFFFF ||

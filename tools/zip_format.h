@@ -37,7 +37,6 @@ constexpr uint16_t FlagEncrypted = 0x1;
 constexpr uint16_t FlagDescriptor = 0x8;
 constexpr uint16_t FlagStrongEncryption = 0x40;
 constexpr uint16_t FlagMaskedHeaders = 0x2000;
-constexpr uint16_t FlagUtf8Name = 0x800;
 
 constexpr uint16_t MethodStored = 0;
 constexpr uint16_t MethodDeflated = 8;

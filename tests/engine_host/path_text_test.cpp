@@ -8,6 +8,14 @@
 
 namespace {
 
+// An ASCII name as the wide form sees a name marked as UTF-8: both forms follow the same rules.
+std::wstring Wide(const std::string& name) { return std::wstring(name.begin(), name.end()); }
+
+bool IsUnsafeWide(const std::string& name) {
+    const std::wstring wide = Wide(name);
+    return IsUnsafeEntryName(wide.data(), wide.size());
+}
+
 TEST(PathText, FileNamePart) {
     const std::pair<const char*, const char*> cases[] = {
         {"\\name", "\\name"}, {"a\\", ""}, {"name", "name"}, {"", ""}, {"C:\\out\\f.txt", "f.txt"}, {"a/b", "b"}};
@@ -37,9 +45,15 @@ TEST(EntryName, UnsafeNames) {
     const char* const unsafe[] = {"../x",   "a/../../x", "..\\x",   "a\\..",   ".. /x", "a/.../b", "a/. ./b",
                                   "C:x",    "C:\\x",     "a:b",     "x.txt:stream", "//srv/share/x",
                                   "\\\\srv\\s\\x", "/\\x", "\\/x", ".."};
-    for (const char* name : unsafe) EXPECT_TRUE(IsUnsafeEntryName(name, std::strlen(name))) << name;
+    for (const char* name : unsafe) {
+        EXPECT_TRUE(IsUnsafeEntryName(name, std::strlen(name))) << name;
+        EXPECT_TRUE(IsUnsafeWide(name)) << name;
+    }
     const char* const safe[] = {"a.txt", "/a.txt", "\\a\\b.txt", "dir/", "a..b", "..a", "a/./b", ". /x", "a/b../c", "x"};
-    for (const char* name : safe) EXPECT_FALSE(IsUnsafeEntryName(name, std::strlen(name))) << name;
+    for (const char* name : safe) {
+        EXPECT_FALSE(IsUnsafeEntryName(name, std::strlen(name))) << name;
+        EXPECT_FALSE(IsUnsafeWide(name)) << name;
+    }
 }
 
 // A NUL ends the path Windows is given before the stored name ends; a device name opens the
@@ -50,10 +64,16 @@ TEST(EntryName, NulBytesAndDeviceNames) {
                                   "nul.txt",  "sub/COM1",  "aux",        "LPT1.log",  "CONIN$",   "conout$",
                                   "prn/x.txt", "Sub\\Aux\\x", "con .txt", "NUL ",      "nul.",     "com9",
                                   "Lpt9.a.b", "/nul",      "nul/",       "CONOUT$.x"};
-    for (const std::string& name : unsafe) EXPECT_TRUE(IsUnsafeEntryName(name.data(), name.size())) << name;
+    for (const std::string& name : unsafe) {
+        EXPECT_TRUE(IsUnsafeEntryName(name.data(), name.size())) << name;
+        EXPECT_TRUE(IsUnsafeWide(name)) << name;
+    }
     const char* const safe[] = {"console.txt", "a.con", "conx.txt", "com10",  "lpt",       "xnul",
                                 "auxiliary/x", "com",   "CONIN",    "CONIN$x", "nul_/x.txt"};
-    for (const char* name : safe) EXPECT_FALSE(IsUnsafeEntryName(name, std::strlen(name))) << name;
+    for (const char* name : safe) {
+        EXPECT_FALSE(IsUnsafeEntryName(name, std::strlen(name))) << name;
+        EXPECT_FALSE(IsUnsafeWide(name)) << name;
+    }
 }
 
 TEST(VolumeLabel, DiskNumbers) {

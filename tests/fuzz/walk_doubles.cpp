@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <windows.h>
 #include "engine/spanned_volumes.h"
+#include "engine/utf8_name.h"
 #include "startup/abort_poll.h"
 #include "startup/message_box.h"
 #include "tests/fuzz/walk_world.h"
@@ -82,6 +83,24 @@ void CheckWrite(const std::string& key, const char* what) {
     if (World.CheckListed && !World.Listed.count(World.EntryAt)) Finding(what, key + " comes from an unlisted entry");
 }
 
+// A UTF-16 path as the UTF-8 the host's file system keeps, where the checks above read it.
+std::string Narrow(LPCWSTR path) {
+    std::string utf8;
+    for (; *path; path++) {
+        uint32_t c = static_cast<uint32_t>(*path);
+        if (c >= 0xD800 && c <= 0xDBFF && path[1] >= 0xDC00 && path[1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<uint32_t>(*++path) - 0xDC00);
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else {
+            const int more = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
+            utf8 += static_cast<char>((0xF00 >> more) | (c >> (6 * more)));
+            for (int k = more - 1; k >= 0; k--) utf8 += static_cast<char>(0x80 | ((c >> (6 * k)) & 0x3F));
+        }
+    }
+    return utf8;
+}
+
 }  // namespace
 
 void ResetWorld(const std::vector<unsigned char>& archive) {
@@ -118,6 +137,11 @@ HFILE _lcreat(LPCSTR path, int) {
     World.Files[key] = 0;
     World.Open[World.NextHandle] = key;
     return World.NextHandle++;
+}
+
+HANDLE CreateFileW(LPCWSTR path, DWORD, DWORD, void*, DWORD, DWORD, HANDLE) {
+    const HFILE file = _lcreat(Narrow(path).c_str(), 0);
+    return file == HFILE_ERROR ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(static_cast<intptr_t>(file));
 }
 
 HFILE _lclose(HFILE file) {
@@ -193,6 +217,26 @@ DWORD GetFullPathNameA(LPCSTR path, DWORD size, LPSTR out, LPSTR* filePart) {
     return static_cast<DWORD>(full.size());
 }
 
+HANDLE FindFirstFileW(LPCWSTR path, WIN32_FIND_DATAW* found) {
+    WIN32_FIND_DATAA narrow;
+    HANDLE search = FindFirstFileA(Narrow(path).c_str(), &narrow);
+    found->dwFileAttributes = narrow.dwFileAttributes;
+    found->dwReserved0 = narrow.dwReserved0;
+    return search;
+}
+BOOL CreateDirectoryW(LPCWSTR path, void*) { return CreateDirectoryA(Narrow(path).c_str(), nullptr); }
+UINT GetDriveTypeW(LPCWSTR root) { return GetDriveTypeA(Narrow(root).c_str()); }
+
+// Paths here are ASCII up to the entry's name, which FullPath leaves as it is.
+DWORD GetFullPathNameW(LPCWSTR path, DWORD size, LPWSTR out, LPWSTR*) {
+    const std::string full = FullPath(Narrow(path));
+    std::vector<wchar_t> wide(full.size() + 1);
+    const int units = MultiByteToWideChar(CP_UTF8, 0, full.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+    if (static_cast<DWORD>(units) > size) return static_cast<DWORD>(units);
+    std::memcpy(out, wide.data(), sizeof(wchar_t) * static_cast<size_t>(units));
+    return static_cast<DWORD>(units - 1);
+}
+
 int CompareStringA(LCID, DWORD, LPCSTR a, int aLength, LPCSTR b, int bLength) {
     const std::string x = Upper(std::string(a, aLength < 0 ? std::strlen(a) : aLength));
     const std::string y = Upper(std::string(b, bLength < 0 ? std::strlen(b) : bLength));
@@ -214,6 +258,42 @@ LPSTR lstrcpynA(LPSTR to, LPCSTR from, int size) {
 }
 LPSTR lstrcatA(LPSTR to, LPCSTR from) { return std::strcat(to, from); }
 int lstrcmpiA(LPCSTR a, LPCSTR b) { return CompareStringA(0, 0, a, -1, b, -1) - CSTR_EQUAL; }
+
+int lstrlenW(LPCWSTR s) {
+    int n = 0;
+    while (s[n]) n++;
+    return n;
+}
+LPWSTR lstrcpyW(LPWSTR to, LPCWSTR from) {
+    std::memcpy(to, from, sizeof(wchar_t) * static_cast<size_t>(lstrlenW(from) + 1));
+    return to;
+}
+LPWSTR lstrcatW(LPWSTR to, LPCWSTR from) {
+    lstrcpyW(to + lstrlenW(to), from);
+    return to;
+}
+UINT GetACP() { return 1252; }
+
+// CP_UTF8 decodes strictly, as the engine does; the ANSI code page maps bytes to themselves.
+int MultiByteToWideChar(UINT page, DWORD, LPCSTR text, int length, LPWSTR out, int size) {
+    const size_t bytes = length < 0 ? std::strlen(text) + 1 : static_cast<size_t>(length);
+    int units = 0;
+    if (page == CP_UTF8) {
+        units = DecodeUtf8Name(text, bytes, out, static_cast<size_t>(size));
+        return units < 0 || units > size ? 0 : units;
+    }
+    if (bytes > static_cast<size_t>(size)) return 0;
+    for (; static_cast<size_t>(units) < bytes; units++) out[units] = static_cast<unsigned char>(text[units]);
+    return units;
+}
+
+// What ISO 8859-1 lacks becomes the fallback.
+int WideCharToMultiByte(UINT, DWORD, LPCWSTR text, int length, LPSTR out, int size, LPCSTR fallback, BOOL*) {
+    const size_t units = length < 0 ? static_cast<size_t>(lstrlenW(text)) + 1 : static_cast<size_t>(length);
+    if (units > static_cast<size_t>(size)) return 0;
+    for (size_t i = 0; i < units; i++) out[i] = text[i] < 0x100 ? static_cast<char>(text[i]) : *fallback;
+    return static_cast<int>(units);
+}
 
 // The platform's formatter writes at most 1024 bytes, and its "l" size is 32 bits.
 int wsprintfA(LPSTR out, LPCSTR format, ...) {

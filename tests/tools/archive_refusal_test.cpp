@@ -160,6 +160,14 @@ std::vector<ArchiveCase> RefusedArchives() {
                          "entry \"safe.txt\": unsafe name in its Unicode Path field"});
     cases.push_back({"Unicode Path not UTF-8", Pair(WithUnicodePath("safe.txt", "\xC0\xAF")).Data,
                      "entry \"safe.txt\": its Unicode Path field is not valid UTF-8"});
+    // Windows takes the superscript digits for COM and LPT devices' numbers.
+    cases.push_back({"a device with a superscript digit", Pair(Utf8Entry("COM\xC2\xB9.txt")).Data,
+                     "unsafe name marked as UTF-8"});
+    cases.push_back({"Unicode Path over 200 characters", Pair(WithUnicodePath("long.txt", std::string(201, 'u'))).Data,
+                     "entry \"long.txt\": its Unicode Path field's name is more than 200 characters long"});
+    cases.push_back({"Unicode Path over 600 bytes",
+                     Pair(WithUnicodePath("long.txt", std::string(601, 'u'))).Data,
+                     "entry \"long.txt\": its Unicode Path field's name is 601 bytes long; the stub takes at most 600"});
     return cases;
 }
 

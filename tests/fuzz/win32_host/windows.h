@@ -16,6 +16,8 @@ using HFILE = int;
 using LPCCH = const char*;
 using LPCSTR = const char*;
 using LPSTR = char*;
+using LPCWSTR = const wchar_t*;
+using LPWSTR = wchar_t*;
 using HANDLE = void*;
 using HWND = struct HWND__*;
 using HINSTANCE = struct HINSTANCE__*;
@@ -37,6 +39,11 @@ struct WIN32_FIND_DATAA {
     DWORD dwReserved0;  // the reparse tag
     char cFileName[260];
 };
+struct WIN32_FIND_DATAW {
+    DWORD dwFileAttributes;
+    DWORD dwReserved0;
+    wchar_t cFileName[260];
+};
 
 constexpr BOOL FALSE = 0, TRUE = 1;
 constexpr HFILE HFILE_ERROR = -1;
@@ -45,6 +52,10 @@ constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFF, INVALID_FILE_SIZE = 0xFFF
 constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10, FILE_ATTRIBUTE_REPARSE_POINT = 0x400;
 constexpr UINT DRIVE_NO_ROOT_DIR = 1;
+constexpr DWORD GENERIC_READ = 0x80000000, GENERIC_WRITE = 0x40000000, FILE_SHARE_READ = 1, FILE_SHARE_WRITE = 2;
+constexpr DWORD CREATE_ALWAYS = 2, FILE_ATTRIBUTE_NORMAL = 0x80;
+constexpr UINT CP_ACP = 0, CP_UTF8 = 65001;
+constexpr DWORD WC_NO_BEST_FIT_CHARS = 0x400;
 constexpr UINT WM_USER = 0x400;
 constexpr UINT MB_OK = 0, MB_YESNOCANCEL = 3, MB_ICONERROR = 0x10;
 constexpr int IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7;
@@ -58,6 +69,8 @@ constexpr int CSTR_LESS_THAN = 1, CSTR_EQUAL = 2, CSTR_GREATER_THAN = 3;
 UINT _lread(HFILE file, void* buffer, UINT count);
 UINT _lwrite(HFILE file, LPCCH buffer, UINT count);
 HFILE _lcreat(LPCSTR path, int attributes);
+HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share, void* security, DWORD disposition, DWORD attributes,
+                   HANDLE model);
 HFILE _lclose(HFILE file);
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* high, DWORD origin);
 DWORD GetFileSize(HANDLE file, DWORD* high);
@@ -74,6 +87,10 @@ DWORD GetFileAttributesA(LPCSTR path);
 BOOL CreateDirectoryA(LPCSTR path, void* security);
 UINT GetDriveTypeA(LPCSTR root);
 DWORD GetFullPathNameA(LPCSTR path, DWORD size, LPSTR out, LPSTR* filePart);
+HANDLE FindFirstFileW(LPCWSTR path, WIN32_FIND_DATAW* found);
+BOOL CreateDirectoryW(LPCWSTR path, void* security);
+UINT GetDriveTypeW(LPCWSTR root);
+DWORD GetFullPathNameW(LPCWSTR path, DWORD size, LPWSTR out, LPWSTR* filePart);
 int CompareStringA(LCID locale, DWORD flags, LPCSTR a, int aLength, LPCSTR b, int bLength);
 
 // Text.
@@ -85,6 +102,14 @@ LPSTR lstrcpynA(LPSTR to, LPCSTR from, int size);
 LPSTR lstrcatA(LPSTR to, LPCSTR from);
 int lstrcmpiA(LPCSTR a, LPCSTR b);
 int wsprintfA(LPSTR out, LPCSTR format, ...);
+// Wide strings hold UTF-16 units, one to a wchar_t; the ANSI code page is ISO 8859-1.
+int lstrlenW(LPCWSTR s);
+LPWSTR lstrcpyW(LPWSTR to, LPCWSTR from);
+LPWSTR lstrcatW(LPWSTR to, LPCWSTR from);
+UINT GetACP();
+int MultiByteToWideChar(UINT page, DWORD flags, LPCSTR text, int length, LPWSTR out, int size);
+int WideCharToMultiByte(UINT page, DWORD flags, LPCWSTR text, int length, LPSTR out, int size, LPCSTR fallback,
+                        BOOL* usedFallback);
 
 // Windows: a run without a dialog.
 HWND GetDlgItem(HWND dialog, int id);

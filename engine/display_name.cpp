@@ -1,0 +1,34 @@
+// CurrentName and other shown names, converted from UTF-16 without best-fit look-alikes.
+#include "engine/display_name.h"
+#include <windows.h>
+#include "engine/target_path.h"
+
+namespace {
+
+// Best fit would show U+FF0F as '/', so a name would read as another path. A system whose
+// ANSI code page is UTF-8 holds every character and takes no such flag.
+int ToAnsi(const wchar_t* text, char* out, int size) {
+    const bool utf8 = GetACP() == CP_UTF8;
+    return WideCharToMultiByte(CP_ACP, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, text, -1, out, size, utf8 ? nullptr : "?",
+                               nullptr);
+}
+
+bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+}  // namespace
+
+void ShowableName(const wchar_t* path, char* out, int size) {
+    if (ToAnsi(path, out, size)) return;
+    // Too long: the end names the file, so the start gives way, a whole character at a time.
+    for (const wchar_t* from = path + 1; *from; from++) {
+        if (IsLowSurrogate(*from)) continue;
+        if (ToAnsi(from, out + 3, size - 3)) {
+            CopyMemory(out, "...", 3);
+            return;
+        }
+    }
+    out[0] = '\0';
+}
+
+void SetCurrentName(const char* path) { lstrcpyA(CurrentName, path); }
+void SetCurrentName(const wchar_t* path) { ShowableName(path, CurrentName, EntryPathSize); }
