@@ -24,25 +24,56 @@
 
 namespace {
 
-void RemoveTree(const std::string& path) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
+std::wstring WidePath(const std::string& path) {
+    std::wstring wide(path.size() + 1, L'\0');
+    wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, &wide[0], static_cast<int>(wide.size())) - 1));
+    return wide;
+}
+
+std::string Utf8(const std::wstring& text) {
+    std::string utf8(text.size() * 3 + 1, '\0');
+    utf8.resize(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &utf8[0], static_cast<int>(utf8.size()),
+                                                        nullptr, nullptr) - 1));
+    return utf8;
+}
+
+// Wide, so that names the ANSI code page cannot spell go too.
+void RemoveTree(const std::wstring& path) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
         do {
-            std::string name = found.cFileName;
-            if (name == "." || name == "..") continue;
-            std::string child = path + "\\" + name;
+            std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..") continue;
+            std::wstring child = path + L"\\" + name;
             // A link is never followed: what it leads to is not the test's.
             if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-                RemoveDirectoryA(child.c_str());
+                RemoveDirectoryW(child.c_str());
             else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                 RemoveTree(child);
             else
-                DeleteFileA(child.c_str());
-        } while (FindNextFileA(search, &found));
+                DeleteFileW(child.c_str());
+        } while (FindNextFileW(search, &found));
         FindClose(search);
     }
-    RemoveDirectoryA(path.c_str());
+    RemoveDirectoryW(path.c_str());
+}
+
+void ListUtf8Into(const std::wstring& root, const std::wstring& relative, std::vector<std::string>& out) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((root + L"\\" + relative + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            out.push_back(Utf8(relative + name + L"/"));
+            ListUtf8Into(root, relative + name + L"/", out);
+        } else {
+            out.push_back(Utf8(relative + name));
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
 }
 
 void ListInto(const std::string& root, const std::string& relative, std::vector<std::string>& out) {
@@ -70,11 +101,11 @@ TempFolder::TempFolder(const std::string& parent) {
     GetTempPathA(MAX_PATH, base);
     path_ = (parent.empty() ? std::string(base) : parent) + "kelvor-test-" + std::to_string(GetCurrentProcessId()) +
             "-" + std::to_string(++counter);
-    RemoveTree(path_);
+    RemoveTree(WidePath(path_));
     CreateDirectoryA(path_.c_str(), nullptr);
 }
 
-TempFolder::~TempFolder() { RemoveTree(path_); }
+TempFolder::~TempFolder() { RemoveTree(WidePath(path_)); }
 
 void SetUpProgram() {
     static bool done;
@@ -169,6 +200,13 @@ std::vector<std::string> ListTree(const std::string& folder) {
     std::vector<std::string> out;
     // Built with '/' from the start: a name's second byte may be that of a backslash.
     ListInto(folder, "", out);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<std::string> ListTreeUtf8(const std::string& folder) {
+    std::vector<std::string> out;
+    ListUtf8Into(WidePath(folder), L"", out);
     std::sort(out.begin(), out.end());
     return out;
 }

@@ -46,6 +46,8 @@ uint32_t LocalDosTimeOf(const std::string& path);
 bool FolderExists(const std::string& path);
 // Files below folder, as relative paths with '/', sorted; folders end in '/'.
 std::vector<std::string> ListTree(const std::string& folder);
+// The same with names in UTF-8, read through the wide calls: exactly as they are on disk.
+std::vector<std::string> ListTreeUtf8(const std::string& folder);
 
 // The 8 bytes by which a builder and the program find the record in the file.
 constexpr unsigned char RecordKey[8] = {'H', 'Z', 'Q', 0x01, 's', 'f', 'x', 0x02};

@@ -60,11 +60,12 @@ Bytes MakeZip(const std::vector<CraftedEntry>& entries) {
             Put32(b, sizesKnown ? compressedSize : 0);
             Put32(b, sizesKnown ? size : 0);
             Put16(b, static_cast<uint32_t>(e.Name.size()));
-            Put16(b, 0);
+            Put16(b, static_cast<uint32_t>(e.Extra.size()));
         };
         Put32(out, 0x04034b50);
         header(out, !e.ZeroLocalSizes);
         out.insert(out.end(), e.Name.begin(), e.Name.end());
+        out.insert(out.end(), e.Extra.begin(), e.Extra.end());
         out.insert(out.end(), data.begin(), data.end());
         if (flags & 8) {
             Put32(out, 0x08074b50);
@@ -81,6 +82,7 @@ Bytes MakeZip(const std::vector<CraftedEntry>& entries) {
         Put32(central, 0);
         Put32(central, offset);
         central.insert(central.end(), e.Name.begin(), e.Name.end());
+        central.insert(central.end(), e.Extra.begin(), e.Extra.end());
     }
     const uint32_t centralOffset = static_cast<uint32_t>(out.size());
     out.insert(out.end(), central.begin(), central.end());

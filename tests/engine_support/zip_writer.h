@@ -19,6 +19,7 @@ struct CraftedEntry {
     uint32_t CompressedSize = UINT32_MAX;    // overrides the stored compressed size when set
     Bytes Compressed;            // when not empty, written as the entry's data as it is
     bool ZeroLocalSizes = false;  // with bit 3: the local header's CRC and sizes are 0, as streamed
+    Bytes Extra;                  // the extra field, in the local and the central header
 };
 
 // Local entries in order, then the central directory and the end record.
