@@ -168,6 +168,9 @@ add_test(NAME stub_recompressed_run COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/reco
 set_tests_properties(stub_recompressed_run PROPERTIES TIMEOUT 240)
 add_test(NAME stub_folder_image COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/folder_image.sh ${STUB})
 set_tests_properties(stub_folder_image PROPERTIES TIMEOUT 120)
+# Names marked as UTF-8 by real tools, unzipped under the ANSI code pages 1252 and 932.
+add_test(NAME stub_unicode_names COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/unicode_names.sh ${STUB} ${JAPANESE_LOCALE_DIR})
+set_tests_properties(stub_unicode_names PROPERTIES TIMEOUT 180)
 # Signed with osslsigncode as the builder's defaults leave it, then run under Wine.
 add_test(NAME signed_image COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/signed_image.sh ${STUB}
          $<TARGET_FILE:engine_tests_win32> WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
