@@ -1,9 +1,11 @@
 // Packs files into entries the stub reads: sizes known in advance, no descriptors, no ZIP64.
 #include "tools/folder_archive.h"
 #include <zlib.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include "engine/utf8_name.h"
 #include "tools/deflate_data.h"
 #include "tools/dos_time.h"
 #include "tools/zip_encrypt.h"
@@ -20,12 +22,12 @@ const char* const NeedsZip64 = ", which would need ZIP64; the stub reads no ZIP6
 std::string ReadWhole(const PackItem& item, Bytes& data) {
     errno = 0;
     std::ifstream file(item.Source, std::ios::binary);
-    if (!file) return item.Source.string() + ": cannot read: " + (errno ? std::strerror(errno) : "open failed");
+    if (!file) return item.Source.u8string() + ": cannot read: " + (errno ? std::strerror(errno) : "open failed");
     data.resize(item.Size);
     file.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
     if (static_cast<uint64_t>(file.gcount()) != item.Size || file.peek() != std::char_traits<char>::eof())
-        return item.Source.string() + ": cannot read: its size changed while it was read";
-    if (file.bad()) return item.Source.string() + ": cannot read: read error";
+        return item.Source.u8string() + ": cannot read: its size changed while it was read";
+    if (file.bad()) return item.Source.u8string() + ": cannot read: read error";
     return "";
 }
 
@@ -52,7 +54,7 @@ std::string PackItems(const std::vector<PackItem>& items, const PackSettings& se
                NeedsZip64;
     uint64_t total = 0;
     for (const PackItem& item : items) {
-        if (item.Size > Limit32) return item.Source.string() + ": 4 GiB or more" + NeedsZip64;
+        if (item.Size > Limit32) return item.Source.u8string() + ": 4 GiB or more" + NeedsZip64;
         total += item.Size;
     }
 
@@ -62,6 +64,9 @@ std::string PackItems(const std::vector<PackItem>& items, const PackSettings& se
     for (const PackItem& item : items) {
         WrittenEntry entry;
         entry.Name = item.Name;
+        // Names come from the file system as UTF-8; marked so, they unzip exactly on any code page.
+        if (std::any_of(item.Name.begin(), item.Name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+            entry.Flags |= FlagUtf8Name;
         const DosDateTime when = ToDosDateTime(item.Modified);
         entry.DosDate = when.Date;
         entry.DosTime = when.Time;
@@ -81,7 +86,7 @@ std::string PackItems(const std::vector<PackItem>& items, const PackSettings& se
         // A local header and a central one, each with the name; the end record follows.
         archiveSize += 2 * (CentralHeaderSize + entry.Name.size()) + entry.Data.size();
         if (archiveSize + EndRecordSize > Limit32)
-            return item.Source.string() + ": the archive passes 4 GiB here" + NeedsZip64;
+            return item.Source.u8string() + ": the archive passes 4 GiB here" + NeedsZip64;
         entries.push_back(std::move(entry));
     }
     zip = WriteZip(entries);

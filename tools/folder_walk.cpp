@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 #include "engine/entry_name.h"
+#include "tools/unicode_path.h"
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -25,7 +26,8 @@ bool IsLink(const fs::path& path, const fs::file_status&) {
 bool IsLink(const fs::path&, const fs::file_status& status) { return fs::is_symlink(status); }
 #endif
 
-std::string Problem(const fs::path& path, const std::string& text) { return path.string() + ": " + text; }
+// Names are UTF-8 everywhere: the stub unzips them under exactly that name.
+std::string Problem(const fs::path& path, const std::string& text) { return path.u8string() + ": " + text; }
 
 std::string CheckName(const fs::path& path, const std::string& name) {
     if (name.size() > MaxEntryNameLength)
@@ -33,7 +35,11 @@ std::string CheckName(const fs::path& path, const std::string& name) {
                                  " bytes long; the stub takes at most " + std::to_string(MaxEntryNameLength));
     // On Windows a backslash separates folders: the stub would not make the file this name says.
     if (name.find('\\') != std::string::npos) return Problem(path, "a backslash in its name");
-    if (IsUnsafeEntryName(name.data(), name.size()))
+    const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const Utf8Name utf8 = ascii ? Utf8Name::Fine : CheckUtf8Name(name);
+    if (utf8 == Utf8Name::NotUtf8)
+        return Problem(path, "its name is not UTF-8, so the stub could not unzip it under that name");
+    if (IsUnsafeEntryName(name.data(), name.size()) || utf8 == Utf8Name::Unsafe)
         return Problem(path, "its name is one the stub refuses: a device (CON, NUL, COM1...), a ':' or a '..'");
     return "";
 }
@@ -44,7 +50,7 @@ std::string AddFolderContents(const fs::path& folder, const std::string& prefix,
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; it != end; it.increment(error)) {
         if (error) break;
-        const std::string problem = Add(it->path(), prefix + it->path().filename().string(), items);
+        const std::string problem = Add(it->path(), prefix + it->path().filename().u8string(), items);
         if (!problem.empty()) return problem;
     }
     return error ? Problem(folder, "cannot list: " + error.message()) : "";
@@ -63,8 +69,13 @@ std::string Add(const fs::path& path, const std::string& name, std::vector<PackI
 
     const uint64_t size = folder ? 0 : fs::file_size(path, error);
     if (error) return Problem(path, error.message());
+#ifdef _WIN32
+    struct _stat64 info {};
+    if (_wstat64(path.c_str(), &info) != 0) return Problem(path, std::strerror(errno));
+#else
     struct stat info {};
-    if (stat(path.string().c_str(), &info) != 0) return Problem(path, std::strerror(errno));
+    if (stat(path.c_str(), &info) != 0) return Problem(path, std::strerror(errno));
+#endif
     items.push_back({stored, path, folder, size, info.st_mtime});
     return folder ? AddFolderContents(path, stored, items) : "";
 }
@@ -80,8 +91,8 @@ std::string WalkInputs(const std::vector<std::string>& inputs, std::vector<PackI
     } else {
         std::set<std::string> names;
         for (const std::string& input : inputs) {
-            const std::string name = fs::path(input).lexically_normal().filename().string();
-            const std::string top = name.empty() ? fs::path(input).lexically_normal().parent_path().filename().string()
+            const std::string name = fs::path(input).lexically_normal().filename().u8string();
+            const std::string top = name.empty() ? fs::path(input).lexically_normal().parent_path().filename().u8string()
                                                  : name;
             if (top.empty() || top == "." || top == "..") return Problem(input, "names no file or folder of its own");
             if (!names.insert(top).second) return Problem(input, "a second item named " + top + " at the top");

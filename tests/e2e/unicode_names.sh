@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real stub, end to end under Wine: a tree named in seven languages and beyond the BMP,
-# archived by four real tools that mark its names as UTF-8, comes out with exactly those names
+# archived by four real tools that mark its names as UTF-8, and packed by the builder, comes out with exactly those names
 # and contents under the ANSI code pages 1252 and 932; the exit code is 0.
 # Arguments: the stub, then the folder holding the ja_JP.UTF-8 locale.
 set -euo pipefail
@@ -37,9 +37,13 @@ PY
 bsdtar -cf "$work/bsdtar.zip" --format zip ./*
 tools=(zip python 7z bsdtar)
 for tool in "${tools[@]}"; do
-  marks=$("$root/tests/e2e/utf8_marks.py" "$work/$tool.zip")
-  echo "$tool marks its names with $marks"
   "$root/build/host/sfxbuild" --stub "$stub" --out "$work/$tool.exe" "$work/$tool.zip" >/dev/null
+done
+# The builder packs the tree itself too.
+"$root/build/host/sfxbuild" --stub "$stub" --out "$work/sfxbuild.exe" "$work/tree" >/dev/null
+tools+=(sfxbuild)
+for tool in "${tools[@]}"; do
+  echo "$tool marks its names with $("$root/tests/e2e/utf8_marks.py" "$work/$tool.exe")"
 done
 
 failed=0

@@ -151,6 +151,9 @@ TEST(FolderImage, RefusesWhatTheStubCouldNotMakeOrTheBuilderCannotRead) {
         {"aux", [](const std::string& path) { fs::create_directory(path); }, "a device"},
         {"n201", [](const std::string& path) { WriteBytes(path, {}); }, "is 201 bytes long; the stub takes at most 200"},
         {"back\\slash", [](const std::string& path) { WriteBytes(path, {}); }, "a backslash in its name"},
+        {"latin-1 \xE9t\xE9", [](const std::string& path) { WriteBytes(path, {}); }, "its name is not UTF-8"},
+        // As UTF-16 the superscript one is a digit of a device's name.
+        {"COM\xC2\xB9", [](const std::string& path) { WriteBytes(path, {}); }, "a device"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
