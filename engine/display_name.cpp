@@ -1,6 +1,7 @@
 // CurrentName and other shown names, converted from UTF-16 without best-fit look-alikes.
 #include "engine/display_name.h"
 #include <windows.h>
+#include "engine/entry_name.h"
 #include "engine/target_path.h"
 
 namespace {
@@ -28,6 +29,13 @@ void ShowableName(const wchar_t* path, char* out, int size) {
         }
     }
     out[0] = '\0';
+}
+
+const char* ShownFileName(const char* path) {
+    const char* name = path;
+    for (const char* p = path; *p; p = CharNextA(p))
+        if (p > path && IsPathSeparator(*p)) name = p + 1;
+    return name;
 }
 
 void SetCurrentName(const char* path) { lstrcpyA(CurrentName, path); }

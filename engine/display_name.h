@@ -8,3 +8,8 @@ void ShowableName(const wchar_t* path, char* out, int size);
 // CurrentName from the path being worked on.
 void SetCurrentName(const char* path);
 void SetCurrentName(const wchar_t* path);
+
+// The file name at the end of a shown path, after its last separator but the first, found a
+// whole character at a time: in a double-byte code page a character's second byte may be that
+// of a backslash.
+const char* ShownFileName(const char* path);

@@ -8,7 +8,6 @@
 #include "engine/file_system.h"
 #include "engine/local_header.h"
 #include "engine/output_sink.h"
-#include "engine/path_text.h"
 #include "engine/target_path.h"
 #include "image/message_table.h"
 #include "startup/fatal_error.h"
@@ -32,7 +31,7 @@ unsigned DaysInMonth(unsigned month, unsigned year) {
 
 }  // namespace
 
-void FormatUnzippingText(char* buffer) { wsprintfA(buffer, MessageText(MsgUnzipping), FileNamePart(CurrentName)); }
+void FormatUnzippingText(char* buffer) { wsprintfA(buffer, MessageText(MsgUnzipping), ShownFileName(CurrentName)); }
 
 void ShowEntryStatus() {
     if (MeterShown) return;  // the meter paints the same text itself

@@ -4,6 +4,8 @@
 // page 1252 and again in 932 (double_byte_folders).
 #include <gtest/gtest.h>
 #include <algorithm>
+#include "engine/display_name.h"
+#include "engine/extract_entry.h"
 #include "tests/program/program_support.h"
 
 namespace {
@@ -180,6 +182,23 @@ TEST(UnicodeNames, OverwriteQuestionShowsNoLookAlikes) {
     PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     program.WaitForExit();
     EXPECT_EQ(ListTreeUtf8(target), std::vector<std::string>{"\xC3\x9C\xEF\xBC\x8F\xE6\x97\xA5\xE6\x9C\xAC.txt"});
+}
+
+// The meter and the status line name the file by the whole characters after the last separator,
+// though in code page 932 the second byte of U+8868 is that of a backslash.
+TEST(UnicodeNames, UnzippingTextNamesTheWholeFile) {
+    std::string shown;
+    if (GetACP() == 1252)
+        shown = "??.txt";
+    else if (GetACP() == 932)
+        shown = "\x95\x5C\x8E\xA6.txt";
+    else
+        GTEST_SKIP() << "runs in code pages 1252 and 932";
+    SetUpProgram();
+    SetCurrentName(L"C:\\out\\\u8868\u793A\\\u8868\u793A.txt");
+    char text[292];
+    FormatUnzippingText(text);
+    EXPECT_EQ(std::string(text), "Unzipping " + shown);
 }
 
 }  // namespace
