@@ -48,12 +48,18 @@ struct RunOutcome {
     std::vector<std::string> Folder;  // everything in the test's folder afterwards, in UTF-8
 };
 
-// Runs an image of zip unattended into folder\in\out, so that a name reaching two levels up
-// still lands where the listing sees it; answers the box that ends the run when one is expected.
-RunOutcome RunUnattended(const TempFolder& folder, const Bytes& zip, bool expectBox) {
-    const std::string image = MakeImageAround(folder, zip), target = folder / "in\\out";
-    CreateDirectoryA((folder / "in").c_str(), nullptr);
+// Runs an image of zip unattended into folder\in\out (and below it, when deeper is given), so
+// that a name reaching two levels up still lands where the listing sees it; answers the box that
+// ends the run when one is expected.
+RunOutcome RunUnattended(const TempFolder& folder, const Bytes& zip, bool expectBox, const std::string& deeper = "") {
+    const std::string image = MakeImageAround(folder, zip);
+    std::string target = folder / "in";
     CreateDirectoryA(target.c_str(), nullptr);
+    for (const std::string& level : {std::string("out"), deeper}) {
+        if (level.empty()) continue;
+        target += "\\" + level;
+        CreateDirectoryA(target.c_str(), nullptr);
+    }
     DrivenProgram program;
     RunOutcome outcome{-1, "", {}};
     if (!program.Start(Quoted(image) + " -auto " + Quoted(target))) return outcome;
@@ -147,6 +153,27 @@ TEST(UnicodeNames, HostileNames) {
         EXPECT_EQ(outcome.Exit, c.Box ? Failed : Unzipped) << outcome.Box;
         if (c.Box) EXPECT_EQ(outcome.Box.rfind(c.Box, 0), 0u) << outcome.Box;
         EXPECT_EQ(outcome.Folder, WrittenUnder(c.Written));
+    }
+}
+
+// The UTF-16 path must fit the program's path buffers as a narrow one must.
+TEST(UnicodeNames, PathsPastTheLimitsAreRefused) {
+    constexpr const char* TooLong = "Zip contains filenames longer than are allowed by\nWindows.";
+    const std::string deeper(90, 'd');
+    const struct {
+        const char* Label;
+        CraftedEntry Entry;
+    } cases[] = {
+        {"199 bytes joined under a deep folder", Utf8Entry("\xC3\x9C" + std::string(197, 'n'))},
+        {"a Unicode Path field of 201 characters", WithUnicodePath("long.txt", std::string(201, 'u'))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        TempFolder folder;
+        const RunOutcome outcome = RunUnattended(folder, MakeZip({c.Entry}), true, deeper);
+        EXPECT_EQ(outcome.Exit, Failed) << outcome.Box;
+        EXPECT_EQ(outcome.Box.rfind(TooLong, 0), 0u) << outcome.Box;
+        EXPECT_EQ(outcome.Folder, WrittenUnder({deeper + "/"}));
     }
 }
 
