@@ -16,9 +16,6 @@ bool IsDotDotComponent(const Char* begin, const Char* end) {
     return dots >= 2;
 }
 
-template <typename Char>
-Char UpperAscii(Char c) { return c >= 'a' && c <= 'z' ? static_cast<Char>(c - 'a' + 'A') : c; }
-
 // Whether the length characters at text spell word, ignoring the case of ASCII letters.
 template <typename Char>
 bool SpellsWord(const Char* text, size_t length, const char* word) {

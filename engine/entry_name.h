@@ -7,6 +7,10 @@ constexpr unsigned MaxEntryNameLength = 200;
 inline bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
 inline bool IsPathSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
 
+// Upper case for ASCII letters only: Windows compares names' other letters by its own tables.
+template <typename Char>
+Char UpperAscii(Char c) { return c >= 'a' && c <= 'z' ? static_cast<Char>(c - 'a' + 'A') : c; }
+
 // True for a stored name that, after the one leading separator the target path drops, is
 // still rooted (a separator or UNC prefix first), names a drive, holds a ':' anywhere (a
 // drive or an alternate data stream) or a NUL (the path ends there, the stored name does

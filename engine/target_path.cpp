@@ -63,9 +63,6 @@ wchar_t* NextSeparator(wchar_t* p) {
     return p;
 }
 
-template <typename Char>
-Char AsciiUpper(Char c) { return c >= 'a' && c <= 'z' ? static_cast<Char>(c - 'a' + 'A') : c; }
-
 // Whether path begins with folder, ASCII letters in either case. A double-byte character must
 // match byte for byte, so that its second byte is never folded as a letter.
 bool BeginsWithFolder(const char* path, const char* folder) {
@@ -74,7 +71,7 @@ bool BeginsWithFolder(const char* path, const char* folder) {
             if (path[0] != folder[0] || path[1] != folder[1]) return false;
             path += 2;
             folder += 2;
-        } else if (AsciiUpper(*path++) != AsciiUpper(*folder++)) {
+        } else if (UpperAscii(*path++) != UpperAscii(*folder++)) {
             return false;
         }
     }
@@ -83,7 +80,7 @@ bool BeginsWithFolder(const char* path, const char* folder) {
 
 bool BeginsWithFolder(const wchar_t* path, const wchar_t* folder) {
     while (*folder)
-        if (AsciiUpper(*path++) != AsciiUpper(*folder++)) return false;
+        if (UpperAscii(*path++) != UpperAscii(*folder++)) return false;
     return true;
 }
 
