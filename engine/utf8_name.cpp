@@ -40,3 +40,23 @@ bool UnicodePathMatches(const unsigned char* body, uint32_t headerNameCrc) {
     const uint32_t crc = body[1] | body[2] << 8 | body[3] << 16 | static_cast<uint32_t>(body[4]) << 24;
     return body[0] == 1 && crc == headerNameCrc;
 }
+
+EntryNameChoice ChooseEntryName(const char* name, unsigned nameLength, uint32_t nameCrc, uint16_t flags,
+                                const unsigned char* extra, unsigned extraLength) {
+    EntryNameChoice choice{name, nameLength, (flags & FlagUtf8Name) != 0, false};
+    for (unsigned at = 0; at + 4 <= extraLength;) {
+        const unsigned id = extra[at] | extra[at + 1] << 8, size = extra[at + 2] | extra[at + 3] << 8;
+        if (size > extraLength - at - 4) break;
+        const unsigned char* body = extra + at + 4;
+        if (id == UnicodePathExtraId && size >= UnicodePathHeaderSize) {
+            if (UnicodePathMatches(body, nameCrc)) {
+                choice.Text = reinterpret_cast<const char*>(body + UnicodePathHeaderSize);
+                choice.Length = size - UnicodePathHeaderSize;
+                choice.Utf8 = choice.FromUnicodePath = true;
+            }
+            break;
+        }
+        at += 4 + size;
+    }
+    return choice;
+}

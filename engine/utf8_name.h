@@ -20,3 +20,18 @@ int DecodeUtf8Name(const char* name, size_t length, wchar_t* out, size_t capacit
 // Whether a Unicode Path field's body (at least UnicodePathHeaderSize bytes) gives the entry's
 // name: its version is 1 and its CRC is that of the header's name, so the two still agree.
 bool UnicodePathMatches(const unsigned char* body, uint32_t headerNameCrc);
+
+// The name an entry is unzipped under, as one header gives it: the UTF-8 of the first Unicode
+// Path field in its extra bytes when that field matches the header's name, else the header's
+// name itself, taken as UTF-8 when flag bit 11 says so. The stub's walk, its check of local
+// against central headers and the builder all decide it here, so they cannot disagree.
+struct EntryNameChoice {
+    const char* Text;
+    unsigned Length;
+    bool Utf8;
+    bool FromUnicodePath;
+};
+// A sub-field whose length runs past the extra bytes ends the scan; only the first Unicode Path
+// field counts.
+EntryNameChoice ChooseEntryName(const char* name, unsigned nameLength, uint32_t nameCrc, uint16_t flags,
+                                const unsigned char* extra, unsigned extraLength);
