@@ -17,5 +17,12 @@ inline uint32_t CrcStep(uint32_t value, unsigned char byte) {
     return Crc32.Table[0][(value ^ byte) & 0xFF] ^ (value >> 8);
 }
 
+// The CRC-32 of a short text such as a name, leaving the register alone.
+inline uint32_t CrcOfText(const char* text, unsigned length) {
+    uint32_t crc = 0xFFFFFFFF;
+    for (unsigned i = 0; i < length; i++) crc = CrcStep(crc, static_cast<unsigned char>(text[i]));
+    return ~crc;
+}
+
 // Runs count bytes through the register; no pre- or post-conditioning.
 void UpdateCrc(const unsigned char* bytes, uint32_t count);

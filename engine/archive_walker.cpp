@@ -7,12 +7,14 @@
 #include "codec/zip_crypt.h"
 #include "engine/archive_reader.h"
 #include "engine/archive_seek.h"
+#include "engine/central_directory.h"
 #include "engine/display_name.h"
 #include "engine/encryption_header.h"
 #include "engine/entry_name.h"
 #include "engine/extract_entry.h"
 #include "engine/local_header.h"
 #include "engine/output_sink.h"
+#include "engine/replace_file.h"
 #include "engine/spanned_volumes.h"
 #include "engine/target_path.h"
 #include "engine/utf8_name.h"
@@ -27,10 +29,9 @@
 bool RunInProgress;
 LocalHeaderRecord LocalHeader;
 bool DescriptorFollows;
+unsigned char LocalExtra[MaxExtraLength];
 
 namespace {
-
-char UnicodePathText[MaxUnicodePathLength];
 
 constexpr unsigned CentralHeaderSize = 42, EndRecordSize = 18, DescriptorSize = 16;
 
@@ -72,41 +73,15 @@ void ReadEntryName(unsigned length, char* buffer) {
     buffer[length] = '\0';
 }
 
-uint32_t NameCrc(const char* name, unsigned length) {
-    uint32_t crc = 0xFFFFFFFF;
-    for (unsigned i = 0; i < length; i++) crc = CrcStep(crc, static_cast<unsigned char>(name[i]));
-    return ~crc;
-}
-
-// Reads the local header's extra field. The first Unicode Path field, when its CRC is that of
-// the header's name, gives the entry's name: its UTF-8 goes to name and its length is returned.
-// Otherwise -1, and the header's name stands.
-int ReadUnicodePath(unsigned nameLength, char* name) {
-    unsigned left = LocalHeader.ExtraLength;
-    int found = -1;
-    bool seen = false;
-    while (left >= 4) {
-        unsigned char field[4 + UnicodePathHeaderSize];
-        if (!ReadExactly(field, 4)) ReportReadError(ReadEntryNameShort);
-        left -= 4;
-        unsigned size = field[2] | field[3] << 8;
-        if (size > left) break;  // a damaged field: the rest is passed over
-        left -= size;
-        if (!seen && (field[0] | field[1] << 8) == UnicodePathExtraId && size >= UnicodePathHeaderSize) {
-            seen = true;
-            if (!ReadExactly(field + 4, UnicodePathHeaderSize)) ReportReadError(ReadEntryNameShort);
-            size -= UnicodePathHeaderSize;
-            if (UnicodePathMatches(field + 4, NameCrc(EntryPath, nameLength))) {
-                if (size > MaxUnicodePathLength) FatalError(MessageText(MsgNameTooLong));
-                if (!ReadExactly(name, size)) ReportReadError(ReadEntryNameShort);
-                found = static_cast<int>(size);
-                size = 0;
-            }
-        }
-        SkipForward(size);
+// Reads the local extra field whole, and chooses from it the name the entry is unzipped under.
+EntryNameChoice ReadNameChoice(unsigned nameLength) {
+    if (!ReadExactly(LocalExtra, LocalHeader.ExtraLength)) {
+        // Past the end of a single file, as a skip over it would be.
+        if (!Spanned) FatalError(MessageText(MsgImageDamaged));
+        ReportReadError(ReadEntryNameShort);
     }
-    SkipForward(left);
-    return found;
+    return ChooseEntryName(EntryPath, nameLength, CrcOfText(EntryPath, nameLength), LocalHeader.Flags, LocalExtra,
+                           LocalHeader.ExtraLength);
 }
 
 // Whether the name's last character, not just its last byte, is a separator: in a double-byte
@@ -157,13 +132,13 @@ void ProcessLocalEntry() {
     // A name of no bytes is no valid entry.
     if (length == 0) FatalError(MessageText(MsgInvalidHeader));
     ReadEntryName(length, EntryPath);
-    const int unicodeLength = ReadUnicodePath(length, UnicodePathText);
+    const EntryNameChoice name = ReadNameChoice(length);
     lstrcpyA(CurrentName, EntryPath);
-    EntryNameIsWide = unicodeLength >= 0 || (LocalHeader.Flags & FlagUtf8Name);
+    EntryNameIsWide = name.Utf8;
     bool folder;
     if (EntryNameIsWide) {
-        folder = unicodeLength >= 0 ? TakeWideName(UnicodePathText, static_cast<unsigned>(unicodeLength))
-                                    : TakeWideName(EntryPath, length);
+        if (name.FromUnicodePath && name.Length > MaxUnicodePathLength) FatalError(MessageText(MsgNameTooLong));
+        folder = TakeWideName(name.Text, name.Length);
     } else {
         if (IsUnsafeEntryName(EntryPath, length)) RefuseEntry();
         folder = IsFolderName(EntryPath, length);
@@ -233,11 +208,16 @@ int ExtractRun() {
         if (!Spanned || SpannedVolumesExe) {
             if (!SeekArchive(SfxConfig.ArchiveOffset)) FatalError(MessageText(MsgIoError));
         }
+        if (!Spanned) {
+            CheckCentralDirectory();
+            SeekArchive(SfxConfig.ArchiveOffset);
+        }
         WalkArchive();
     } else {
-        // Whatever the failed entry held open goes now, once.
+        // Whatever the failed entry held open goes now, once, and a replacement with it.
         if (OutputSink.OutputFile) _lclose(OutputSink.OutputFile);
         OutputSink.OutputFile = 0;
+        DiscardReplacement();
     }
     RecoveryPoint = outer;
     SetCursor(ArrowCursor);

@@ -8,6 +8,7 @@
 #include "engine/file_system.h"
 #include "engine/local_header.h"
 #include "engine/output_sink.h"
+#include "engine/replace_file.h"
 #include "engine/target_path.h"
 #include "image/message_table.h"
 #include "startup/fatal_error.h"
@@ -41,14 +42,17 @@ void ShowEntryStatus() {
     InvalidateRect(GetDlgItem(MainWindow, StatusLineId), nullptr, FALSE);
 }
 
+// A new file is written in place; an existing one only through its replacement.
 void CreateOutputFile() {
+    bool exists;
     if (EntryNameIsWide) {
         SetCurrentName(WideEntryPath);
-        OutputSink.OutputFile = CreateNewFile(WideEntryPath);
+        OutputSink.OutputFile = CreateNewFile(WideEntryPath, &exists);
     } else {
         lstrcpyA(CurrentName, EntryPath);
-        OutputSink.OutputFile = _lcreat(CurrentName, 0);
+        OutputSink.OutputFile = CreateNewFile(EntryPath, &exists);
     }
+    if (OutputSink.OutputFile == HFILE_ERROR && exists) OutputSink.OutputFile = CreateReplacementFile();
     if (OutputSink.OutputFile == HFILE_ERROR) {
         OutputSink.OutputFile = 0;
         wsprintfA(MessageBuffer, MessageText(MsgCannotCreateFile), CurrentName);
@@ -110,4 +114,5 @@ void ExtractEntry() {
         wsprintfA(MessageBuffer, MessageText(MsgBadCrc), CurrentName, crc, LocalHeader.Crc32);
         FatalError(MessageBuffer);
     }
+    if (ReplacingFile) CommitReplacement();
 }

@@ -52,9 +52,53 @@ bool CreateFolder(const wchar_t* path) { return !MakeFolder(path); }
 bool IsLink(const char* path) { return IsLinkOf(path); }
 bool IsLink(const wchar_t* path) { return IsLinkOf(path); }
 
-int CreateNewFile(const wchar_t* path) {
-    HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    // Handles fit in 32 bits on 64-bit Windows too, as the narrow call's HFILE relies on.
+namespace {
+
+HANDLE CreateFileOf(const char* path, DWORD disposition) {
+    return CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+HANDLE CreateFileOf(const wchar_t* path, DWORD disposition) {
+    return CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+UINT TempFileName(const char* folder, char* name) { return GetTempFileNameA(folder, "~kv", 0, name); }
+UINT TempFileName(const wchar_t* folder, wchar_t* name) { return GetTempFileNameW(folder, L"~kv", 0, name); }
+DWORD Attributes(const char* path) { return GetFileAttributesA(path); }
+DWORD Attributes(const wchar_t* path) { return GetFileAttributesW(path); }
+
+// Handles fit in 32 bits on 64-bit Windows too, as the narrow calls' HFILE relies on.
+int AsHfile(HANDLE file) {
     return file == INVALID_HANDLE_VALUE ? HFILE_ERROR : static_cast<int>(reinterpret_cast<INT_PTR>(file));
 }
+
+template <typename Char>
+int CreateNewFileOf(const Char* path, bool* exists) {
+    const int file = AsHfile(CreateFileOf(path, CREATE_NEW));
+    const DWORD error = GetLastError();
+    *exists = file == HFILE_ERROR && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
+                                      Attributes(path) != INVALID_FILE_ATTRIBUTES);
+    return file;
+}
+
+template <typename Char>
+bool IsWritableFileOf(const Char* path) {
+    const DWORD attributes = Attributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY));
+}
+
+}  // namespace
+
+int CreateNewFile(const char* path, bool* exists) { return CreateNewFileOf(path, exists); }
+int CreateNewFile(const wchar_t* path, bool* exists) { return CreateNewFileOf(path, exists); }
+bool CreateUniqueFile(const char* folder, char* name) { return TempFileName(folder, name) != 0; }
+bool CreateUniqueFile(const wchar_t* folder, wchar_t* name) { return TempFileName(folder, name) != 0; }
+int OpenEmptiedFile(const char* path) { return AsHfile(CreateFileOf(path, TRUNCATE_EXISTING)); }
+int OpenEmptiedFile(const wchar_t* path) { return AsHfile(CreateFileOf(path, TRUNCATE_EXISTING)); }
+bool IsWritableFile(const char* path) { return IsWritableFileOf(path); }
+bool IsWritableFile(const wchar_t* path) { return IsWritableFileOf(path); }
+bool MoveOverFile(const char* from, const char* to) { return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING); }
+bool MoveOverFile(const wchar_t* from, const wchar_t* to) { return MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING); }
+void RemoveFile(const char* path) { DeleteFileA(path); }
+void RemoveFile(const wchar_t* path) { DeleteFileW(path); }

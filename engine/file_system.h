@@ -25,6 +25,22 @@ constexpr bool IsLinkTag(uint32_t attributes, uint32_t tag) {
     return (attributes & ReparsePoint) && (!(tag & MicrosoftTag) || (tag & NameSurrogate));
 }
 
-// Creates or truncates the file at a UTF-16 path for writing, shared as the narrow _lcreat
-// shares it; HFILE_ERROR when that failed.
-int CreateNewFile(const wchar_t* path);
+// Creates a file that must be new for writing, shared as the narrow _lcreat shares it;
+// HFILE_ERROR when that failed, with *exists telling whether something stood at the path.
+int CreateNewFile(const char* path, bool* exists);
+int CreateNewFile(const wchar_t* path, bool* exists);
+// Creates an empty file of a name nobody has in the folder and returns that path in name
+// (MAX_PATH characters); false when that failed.
+bool CreateUniqueFile(const char* folder, char* name);
+bool CreateUniqueFile(const wchar_t* folder, wchar_t* name);
+// Opens an existing file for writing, emptied; HFILE_ERROR when that failed.
+int OpenEmptiedFile(const char* path);
+int OpenEmptiedFile(const wchar_t* path);
+// Whether a file, not a folder nor a read-only file, stands at the path.
+bool IsWritableFile(const char* path);
+bool IsWritableFile(const wchar_t* path);
+// Puts the file from in the place of the one at to, in one step; false when that failed.
+bool MoveOverFile(const char* from, const char* to);
+bool MoveOverFile(const wchar_t* from, const wchar_t* to);
+void RemoveFile(const char* path);
+void RemoveFile(const wchar_t* path);

@@ -26,3 +26,7 @@ enum : uint16_t { MethodStored = 0, MethodDeflated = 8 };
 
 extern LocalHeaderRecord LocalHeader;
 extern bool DescriptorFollows;
+
+// The current local header's extra field, read whole: it may name the entry (a Unicode Path).
+constexpr unsigned MaxExtraLength = 0xFFFF;
+extern unsigned char LocalExtra[MaxExtraLength];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <zlib.h>
+#include <cstring>
 #include "engine/output_sink.h"
 #include "image/message_table.h"
 #include "startup/fatal_error.h"
@@ -72,9 +73,21 @@ TEST_F(CraftedArchive, SkipsAnEntryOfMoreThan2GiB) {
     constexpr uint64_t BigSize = 0xA0000000;
     CraftedEntry big{"big.bin", {}, 0};
     big.CompressedSize = big.UncompressedSize = static_cast<uint32_t>(BigSize);
-    const Bytes head = MakeZip({big});
-    const Bytes tail = MakeZip({{"after.txt", Text("after"), 0}});
-    const size_t localSize = 30 + big.Name.size();
+    // The archive as written, but for the data: the second entry and the directory stand 2.5 GiB
+    // later than MakeZip put them, and so do their offsets.
+    Bytes zip = MakeZip({big, {"after.txt", Text("after"), 0}});
+    const size_t localSize = 30 + big.Name.size(), end = zip.size() - 22;
+    auto addBig = [&](size_t at) {
+        uint32_t value;
+        std::memcpy(&value, &zip[at], 4);
+        value += static_cast<uint32_t>(BigSize);
+        std::memcpy(&zip[at], &value, 4);
+    };
+    uint32_t centralOffset;
+    std::memcpy(&centralOffset, &zip[end + 16], 4);
+    addBig(centralOffset + 46 + big.Name.size() + 42);
+    addBig(end + 16);
+    const Bytes tail(zip.begin() + static_cast<long>(localSize), zip.end());
 
     char base[MAX_PATH];
     GetTempPathA(MAX_PATH, base);
@@ -82,7 +95,7 @@ TEST_F(CraftedArchive, SkipsAnEntryOfMoreThan2GiB) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     DWORD n;
-    WriteFile(file, head.data(), static_cast<DWORD>(localSize), &n, nullptr);
+    WriteFile(file, zip.data(), static_cast<DWORD>(localSize), &n, nullptr);
     LONG high = static_cast<LONG>((localSize + BigSize) >> 32);
     SetFilePointer(file, static_cast<LONG>(localSize + BigSize), &high, FILE_BEGIN);
     WriteFile(file, tail.data(), static_cast<DWORD>(tail.size()), &n, nullptr);

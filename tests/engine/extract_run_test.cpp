@@ -33,6 +33,7 @@ TEST_F(ExtractRunTest, StoredDeflatedFoldersAndEmptyFiles) {
                          {"back\\slash.txt", Text("backslash"), 0}});
     // The archive may start anywhere in the file.
     Bytes file(777, 0xCC);
+    zip = PlacedAt(zip, 777);
     file.insert(file.end(), zip.begin(), zip.end());
     RunOptions options;
     options.ArchiveOffset = 777;
@@ -85,7 +86,8 @@ TEST_F(ExtractRunTest, FailuresEndTheRunWithTheirBox) {
         {"name over 200 bytes", {{longName, Text("x"), 0}}, RunAborted, MessageText(MsgNameTooLong), {}},
         {"name of no bytes", {{"", Text("x"), 0}}, RunAborted, MessageText(MsgInvalidHeader), {}},
         {"no password", {{"before.txt", Text("b"), 0}, encrypted}, RunAborted, "No password specified", {"before.txt"}},
-        {"descriptor sizes only", {streamed}, RunAborted, MessageText(MsgInvalidHeader), {"streamed.txt"}},
+        // Zero sizes in the local header are not the listed entry: refused before it is written.
+        {"descriptor sizes only", {streamed}, RunAborted, MessageText(MsgImageDamaged), {}},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -73,11 +73,16 @@ TEST_F(RunFailures, DamagedArchives) {
     TempFolder second;
     EXPECT_EQ(FailWith(noSignature, second.Path()), Formatted(MsgReadError, own) + " <9>");
 
-    // Bytes that are no header where one belongs.
+    // Bytes that are no header where one belongs: the listed entry is not where it should be.
     Bytes junk = good;
     junk[30 + 7 + 5000] = 'X';
     TempFolder third;
-    EXPECT_EQ(FailWith(junk, third.Path()), MessageText(MsgInvalidHeader));
+    EXPECT_EQ(FailWith(junk, third.Path()), MessageText(MsgImageDamaged));
+    EXPECT_TRUE(ListTree(third.Path()).empty());
+    // Without an end record the walk finds them itself.
+    junk.resize(junk.size() - 22);
+    TempFolder walked;
+    EXPECT_EQ(FailWith(junk, walked.Path()), MessageText(MsgInvalidHeader));
 
     // An encrypted entry too short to hold its header.
     CraftedEntry tiny{"tiny.txt", Text("abc"), 0};
@@ -171,6 +176,7 @@ TEST_F(RunFailures, WalkerDetails) {
     Bytes zip = MakeZip({described, dirWithData, {"a/b/c.txt", Text("c"), 0}});
     // A spanning marker first is passed over.
     Bytes file = {'P', 'K', '0', '0'};
+    zip = PlacedAt(zip, 4);
     file.insert(file.end(), zip.begin(), zip.end());
     ASSERT_EQ(RunArchive(file, "w.zip", target.Path()), RunCompleted);
     EXPECT_TRUE(BoxesSeen.empty());

@@ -132,6 +132,7 @@ int RunImageFile(const std::string& path, const std::string& target, const RunOp
     if (!options.UseRecord) {
         SfxConfig.ArchiveOffset = options.ArchiveOffset;
         SfxConfig.TotalSize = options.TotalSize;
+        SfxConfig.EndRecordOffset = 0;
     }
     PasswordCopy = options.Password;
     OverwriteWithoutPrompt = options.OverwriteWithoutPrompt;

@@ -26,3 +26,7 @@ struct CraftedEntry {
 Bytes MakeZip(const std::vector<CraftedEntry>& entries);
 
 uint32_t CrcOf(const Bytes& data);
+
+// Makes a MakeZip archive's offsets count from the start of a file in which it begins at base,
+// as in an image.
+Bytes PlacedAt(const Bytes& zip, uint32_t base);

@@ -66,7 +66,8 @@ std::string MakeImageAround(const TempFolder& folder, const Bytes& zip) {
     SfxConfigRecord record = summary.Record;
     const size_t end = image.size();
     image.resize(record.ArchiveOffset);
-    image.insert(image.end(), zip.begin(), zip.end());
+    const Bytes placed = PlacedAt(zip, record.ArchiveOffset);
+    image.insert(image.end(), placed.begin(), placed.end());
     image.resize(end, 0);
     const unsigned char endRecord[] = {'P', 'K', 5, 6};
     const auto found = std::find_end(zip.begin(), zip.end(), std::begin(endRecord), std::end(endRecord));
