@@ -54,7 +54,7 @@ std::string MakeImage(const TempFolder& folder, const Bytes& zip, const SfxSetti
     return path;
 }
 
-std::string MakeImageAround(const TempFolder& folder, const Bytes& zip) {
+std::string MakeImageAround(const TempFolder& folder, const Bytes& zip, uint32_t flags) {
     // An image of a stored entry at least as long as zip, then zip in that archive's place:
     // the appended section keeps its size and zip is found where the record says.
     SfxSettings settings;
@@ -72,9 +72,10 @@ std::string MakeImageAround(const TempFolder& folder, const Bytes& zip) {
     const unsigned char endRecord[] = {'P', 'K', 5, 6};
     const auto found = std::find_end(zip.begin(), zip.end(), std::begin(endRecord), std::end(endRecord));
     const auto recordAt = std::search(image.begin(), image.end(), std::begin(RecordKey), std::end(RecordKey));
-    EXPECT_TRUE(found != zip.end() && recordAt != image.end());
+    EXPECT_TRUE(recordAt != image.end());
     std::copy(std::begin(RecordKey), std::end(RecordKey), record.Signature);
-    record.EndRecordOffset = record.ArchiveOffset + static_cast<uint32_t>(found - zip.begin());
+    record.EndRecordOffset = found == zip.end() ? 0 : record.ArchiveOffset + static_cast<uint32_t>(found - zip.begin());
+    record.Flags |= flags;
     std::memcpy(&*recordAt, &record, sizeof record);
     const std::string path = folder / "setup.exe";
     WriteFileBytes(path, image);

@@ -22,8 +22,9 @@ enum : long { Unzipped = 0, Failed = 1, Cancelled = 2 };
 std::string MakeImage(const TempFolder& folder, const Bytes& zip, const SfxSettings& settings = {},
                       void (*damage)(Bytes&) = nullptr, const std::string& name = "setup.exe");
 // The real stub with zip appended as it is, for archives the builder would refuse: what is
-// tested is the stub's own walk. No image CRC; the record is pointed at zip's end record.
-std::string MakeImageAround(const TempFolder& folder, const Bytes& zip);
+// tested is the stub's own walk. No image CRC; the record is pointed at zip's end record and
+// carries flags besides.
+std::string MakeImageAround(const TempFolder& folder, const Bytes& zip, uint32_t flags = 0);
 // The same from an archive of the fixtures.
 std::string MakeFixtureImage(const TempFolder& folder, const char* archive, const SfxSettings& settings = {},
                              void (*damage)(Bytes&) = nullptr, const std::string& name = "setup.exe");
