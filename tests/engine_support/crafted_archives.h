@@ -19,3 +19,11 @@ struct HiddenEntryCase {
     std::vector<std::string> Written;  // as ListTree gives them
 };
 std::vector<HiddenEntryCase> HiddenEntryCases();
+
+// Archives whose local headers say other than their central directory, which ZIP tools list:
+// each lists "readme.txt" and would make a walk of the local headers write something else.
+struct DisagreeingCase {
+    const char* Name;
+    Bytes Zip;
+};
+std::vector<DisagreeingCase> DisagreeingArchives();

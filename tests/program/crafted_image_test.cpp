@@ -18,4 +18,23 @@ TEST(CraftedImage, WritesOnlyTheListedEntries) {
     }
 }
 
+constexpr const char* Damaged =
+    "Zip file is damaged, truncated, or has been changed since it was created.   If you downloaded this file, try "
+    "downloading again.";
+
+// Local headers that say other than the central directory: refused before anything is written.
+TEST(CraftedImage, RefusesLocalHeadersTheDirectoryDoesNotList) {
+    for (const DisagreeingCase& c : DisagreeingArchives()) {
+        SCOPED_TRACE(c.Name);
+        TempFolder folder;
+        const std::string image = MakeImageAround(folder, c.Zip), target = folder / "out";
+        CreateDirectoryA(target.c_str(), nullptr);
+        DrivenProgram program;
+        ASSERT_TRUE(program.Start(Quoted(image) + " -auto " + Quoted(target)));
+        EXPECT_TRUE(program.Answer(Damaged, IDOK)) << program.Transcript();
+        EXPECT_EQ(program.WaitForExit(), Failed) << program.Transcript();
+        EXPECT_EQ(ListTree(target), std::vector<std::string>{});
+    }
+}
+
 }  // namespace
