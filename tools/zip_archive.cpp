@@ -3,8 +3,10 @@
 #include <zlib.h>
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 #include "engine/entry_name.h"
 #include "engine/utf8_name.h"
+#include "tools/entry_file_key.h"
 #include "tools/unicode_path.h"
 #include "tools/zip_format.h"
 
@@ -217,6 +219,30 @@ std::string ReadLocalHeader(const Bytes& zip, uint64_t centralOffset, const unsi
     return "";
 }
 
+// Windows stores names that differ only in letter case, separators or trailing dots and blanks
+// as one file: the later entry would overwrite the earlier, or fail beside a folder of its name.
+// Two folders merge harmlessly.
+std::string CheckSharedFiles(const std::vector<ZipEntry>& entries) {
+    struct First {
+        size_t Index;
+        bool Folder;
+    };
+    std::unordered_map<std::wstring, First> firsts;
+    for (size_t i = 0; i < entries.size(); i++) {
+        const ZipEntry& entry = entries[i];
+        const unsigned char* central = entry.CentralHeader.data();
+        const EntryFile file =
+            EntryFileOf(NameOutcome(entry.Name, GetU16(central + CentralFlagsAt),
+                                    central + CentralHeaderSize + entry.Name.size(), GetU16(central + CentralExtraLengthAt)));
+        const auto found = firsts.emplace(file.Key, First{i, file.Folder});
+        const First& first = found.first->second;
+        if (!found.second && !(file.Folder && first.Folder))
+            return QuotedEntry(entry.Name) + "lands on the same file on Windows as entry \"" +
+                   Shown(entries[first.Index].Name) + "\"";
+    }
+    return "";
+}
+
 struct EndRecord {
     size_t At;
     uint16_t Disk, CentralDisk, DiskEntries, Entries;
@@ -279,7 +305,7 @@ std::string ReadCentralDirectory(const Bytes& zip, const EndRecord& end, bool wi
     if (p != end.At)
         return "the central directory holds more than the " + std::to_string(end.Entries) +
                " entries the end record counts" + Damaged;
-    return "";
+    return CheckSharedFiles(archive.Entries);
 }
 
 }  // namespace

@@ -198,6 +198,22 @@ std::vector<ArchiveCase> RefusedArchives() {
                      "unsafe name marked as UTF-8"});
     cases.push_back({"Unicode Path over 200 characters", Pair(WithUnicodePath("long.txt", std::string(201, 'u'))).Data,
                      "entry \"long.txt\": its Unicode Path field's name is more than 200 characters long"});
+    // Names Windows stores as one file; the refusal names both entries.
+    const std::pair<MadeEntry, MadeEntry> sharing[] = {
+        {{"report.txt"}, {"report.txt."}},
+        {Utf8Entry("\xC3\x89t\xC3\xA9.txt"), Utf8Entry("\xC3\xA9t\xC3\xA9.txt")},  // Été, été
+        {Utf8Entry("\xD0\xA4\xD0\xB0\xD0\xB9\xD0\xBB\\x"), Utf8Entry("\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB/x")},  // Файл, файл
+        {{"A/x.txt"}, {"a/X.TXT"}},
+        {{"dir /f"}, {"dir/f"}},
+        {{"a\\b.txt"}, {"/a/b.txt"}},
+        {{"docs/", ""}, {"DOCS"}},
+        {{"a.txt"}, Utf8Entry("A.TXT")},
+        {WithUnicodePath("Ubersicht.pdf", "\xC3\x9C" "bersicht.pdf"), Utf8Entry("\xC3\xBC" "bersicht.pdf")},
+    };
+    for (const auto& [first, second] : sharing)
+        cases.push_back({"one file for " + first.Name + " and " + second.Name, MakeZip({first, second}).Data,
+                         "entry \"" + second.Name + "\": lands on the same file on Windows as entry \"" + first.Name +
+                             "\""});
     cases.push_back({"Unicode Path over 600 bytes",
                      Pair(WithUnicodePath("long.txt", std::string(601, 'u'))).Data,
                      "entry \"long.txt\": its Unicode Path field's name is 601 bytes long; the stub takes at most 600"});
@@ -229,6 +245,12 @@ std::vector<ArchiveCase> AcceptedArchives() {
          Pair(WithUnicodePath("x.txt", "../evil.txt", true)).Data, ""},
         {"an encrypted entry, whose data cannot be checked against its CRC",
          Damaged({"locked.bin", std::string(20, 'x'), 0, 1}, FlipCrc), ""},
+        {"names Windows keeps apart, and one folder twice",
+         MakeZip({{"a.txt"}, {"a.txt2"}, {"Dir/", ""}, {"dir\\", ""}, {"a/b.txt"}, {"a/b .txt"}}).Data, ""},
+        // On code page 932 these are two katakana whose second bytes differ only in ASCII case.
+        {"double-byte names", MakeZip({{"\x83\x41.txt"}, {"\x83\x61.txt"}}).Data, ""},
+        // Which character the byte is depends on the user's code page.
+        {"a byte past ASCII beside a UTF-8 name", MakeZip({{"\xC9.txt"}, Utf8Entry("\xC3\x89.txt")}).Data, ""},
         {"names near device names",
          MakeZip({{"console.txt"}, {"a.con"}, {"com10"}, {"lpt"}, {"CONIN"}, {"auxiliary/x"}}).Data, ""},
     };
