@@ -49,7 +49,7 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND EXISTS ${FUZZ_SOURCE})
                  ${PROJECT_SOURCE_DIR}/startup/fatal_error.cpp ${PROJECT_SOURCE_DIR}/startup/recovery_point.cpp
                  ${PROJECT_SOURCE_DIR}/startup/program_state.cpp ${PROJECT_SOURCE_DIR}/image/sfx_config.cpp
                  ${PROJECT_SOURCE_DIR}/tools/zip_archive.cpp ${PROJECT_SOURCE_DIR}/tools/zip_rewrite.cpp
-                 ${PROJECT_SOURCE_DIR}/tools/unicode_path.cpp)
+                 ${PROJECT_SOURCE_DIR}/tools/unicode_path.cpp ${PROJECT_SOURCE_DIR}/tools/entry_file_key.cpp)
   # The doubles' <windows.h> comes first; the host has none of its own.
   target_include_directories(walk_fuzz BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/tests/fuzz/win32_host)
   target_include_directories(walk_fuzz PRIVATE ${PROJECT_SOURCE_DIR})

@@ -24,8 +24,12 @@ bool SpellsWord(const Char* text, size_t length, const char* word) {
     return word[length] == '\0';
 }
 
-bool IsDeviceDigit(char c) { return c >= '1' && c <= '9'; }
-// Windows counts the superscripts of ISO 8859-1 as digits of COM and LPT names.
+// Windows counts the superscripts of ISO 8859-1 as digits of COM and LPT names; narrow names
+// keep their bytes, as code page 1252 and its neighbours do.
+bool IsDeviceDigit(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte >= '1' && byte <= '9') || byte == 0xB9 || byte == 0xB2 || byte == 0xB3;
+}
 bool IsDeviceDigit(wchar_t c) { return (c >= L'1' && c <= L'9') || c == 0xB9 || c == 0xB2 || c == 0xB3; }
 
 // Windows opens these names as devices in any folder: it reads only the part before the first

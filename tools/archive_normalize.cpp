@@ -158,6 +158,11 @@ std::string RewriteEntry(const Bytes& zip, const Directory& source, const Direct
     uint16_t flags = GetU16(local + LocalFlagsAt), method = GetU16(local + LocalMethodAt);
     uint16_t centralFlags = GetU16(central + CentralFlagsAt);
     uint16_t localVersion = GetU16(local + LocalVersionNeededAt), centralVersion = GetU16(central + CentralVersionNeededAt);
+    // Both headers get one method, and after recompression one descriptor bit: a disagreement the
+    // archive's usual checks refuse would be hidden.
+    const std::string disagreement =
+        HeadersDisagreement(flags, centralFlags, method, GetU16(central + CentralMethodAt));
+    if (!disagreement.empty()) return at + disagreement + Damaged;
     const uint32_t crc = GetU32(central + CentralCrcAt), size = static_cast<uint32_t>(entry.Uncompressed);
     Bytes data(zip.begin() + static_cast<long>(dataOffset), zip.begin() + static_cast<long>(dataOffset + entry.Compressed));
     if (method != MethodStored && method != MethodDeflated) {

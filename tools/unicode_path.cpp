@@ -3,20 +3,14 @@
 #include <zlib.h>
 #include "engine/entry_name.h"
 #include "engine/utf8_name.h"
-#include "tools/byte_order.h"
 
 bool UnicodePathName(const unsigned char* extra, size_t length, const std::string& headerName, std::string& name) {
-    for (size_t p = 0; p + 4 <= length; p += 4 + GetU16(extra + p + 2)) {
-        const size_t size = GetU16(extra + p + 2);
-        if (GetU16(extra + p) != UnicodePathExtraId || size < UnicodePathHeaderSize || p + 4 + size > length) continue;
-        const unsigned char* field = extra + p + 4;
-        const auto crc = static_cast<uint32_t>(
-            crc32(0, reinterpret_cast<const Bytef*>(headerName.data()), static_cast<uInt>(headerName.size())));
-        if (!UnicodePathMatches(field, crc)) return false;
-        name.assign(reinterpret_cast<const char*>(field + UnicodePathHeaderSize), size - UnicodePathHeaderSize);
-        return true;
-    }
-    return false;
+    const auto crc = static_cast<uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(headerName.data()), static_cast<uInt>(headerName.size())));
+    const EntryNameChoice choice = ChooseEntryName(headerName.data(), static_cast<unsigned>(headerName.size()), crc, 0,
+                                                   extra, static_cast<unsigned>(length));
+    if (choice.FromUnicodePath) name.assign(choice.Text, choice.Length);
+    return choice.FromUnicodePath;
 }
 
 Utf8Name CheckUtf8Name(const std::string& name) {

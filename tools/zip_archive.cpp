@@ -3,8 +3,10 @@
 #include <zlib.h>
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 #include "engine/entry_name.h"
 #include "engine/utf8_name.h"
+#include "tools/entry_file_key.h"
 #include "tools/unicode_path.h"
 #include "tools/zip_format.h"
 
@@ -62,12 +64,23 @@ std::string Shown(const std::string& name) {
 
 std::string QuotedEntry(const std::string& name) { return "entry \"" + Shown(name) + "\": "; }
 
+std::string HeadersDisagreement(uint16_t localFlags, uint16_t centralFlags, uint16_t localMethod,
+                                uint16_t centralMethod) {
+    const uint16_t differ = localFlags ^ centralFlags;
+    if (localMethod != centralMethod || (differ & FlagEncrypted))
+        return "local and central headers disagree on method or encryption";
+    if (differ & FlagDescriptor) return "local and central headers disagree on whether a data descriptor follows";
+    if (differ & FlagUtf8Name) return "local and central headers disagree on whether the name is UTF-8";
+    return "";
+}
+
 namespace {
 
-// Decodes an entry's deflated data. The stub goes on after the whole compressed size, but a
-// stream that ends before it leaves bytes that ZIP tools never look at: they could pose as
-// entries. A stream that ends after it, or damaged data, would stop the stub halfway.
-std::string CheckDeflateStream(const unsigned char* data, uint32_t size) {
+// Decodes an entry's deflated data and sets crc to that of what it holds. The stub goes on after
+// the whole compressed size, but a stream that ends before it leaves bytes that ZIP tools never
+// look at: they could pose as entries. A stream that ends after it, or damaged data, would stop
+// the stub halfway.
+std::string CheckDeflateStream(const unsigned char* data, uint32_t size, uint32_t& crc) {
     z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return "zlib could not start inflating";
     stream.next_in = const_cast<unsigned char*>(data);
@@ -78,6 +91,7 @@ std::string CheckDeflateStream(const unsigned char* data, uint32_t size) {
         stream.next_out = out;
         stream.avail_out = sizeof out;
         result = inflate(&stream, Z_NO_FLUSH);
+        crc = static_cast<uint32_t>(crc32(crc, out, static_cast<uInt>(sizeof out - stream.avail_out)));
     } while (result == Z_OK);
     const uInt left = stream.avail_in;
     inflateEnd(&stream);
@@ -139,6 +153,20 @@ std::string CheckCentralHeader(const unsigned char* header, const std::string& n
     return "";
 }
 
+uint32_t NameCrc(const std::string& name) {
+    return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(name.data()), static_cast<uInt>(name.size())));
+}
+
+// The name the entry is unzipped under as one header, with its flags and extra field, gives it.
+EntryNameChoice NameOutcome(const std::string& name, uint16_t flags, const unsigned char* extra, size_t extraLength) {
+    return ChooseEntryName(name.data(), static_cast<unsigned>(name.size()), NameCrc(name), flags, extra,
+                           static_cast<unsigned>(extraLength));
+}
+
+bool SameOutcome(const EntryNameChoice& a, const EntryNameChoice& b) {
+    return a.Utf8 == b.Utf8 && std::string(a.Text, a.Length) == std::string(b.Text, b.Length);
+}
+
 // The local header must say what the central one says: the stub reads only the local one.
 std::string ReadLocalHeader(const Bytes& zip, uint64_t centralOffset, const unsigned char* central, ZipEntry& entry) {
     const std::string at = QuotedEntry(entry.Name);
@@ -154,9 +182,17 @@ std::string ReadLocalHeader(const Bytes& zip, uint64_t centralOffset, const unsi
     if (std::string(reinterpret_cast<const char*>(local) + LocalHeaderSize, nameLength) != entry.Name)
         return at + "the local header holds another name" + Damaged;
     entry.LocalFlags = GetU16(local + LocalFlagsAt);
-    if (GetU16(local + LocalMethodAt) != GetU16(central + CentralMethodAt) ||
-        ((entry.LocalFlags ^ GetU16(central + CentralFlagsAt)) & FlagEncrypted))
-        return at + "local and central headers disagree on method or encryption" + Damaged;
+    const std::string disagreement = HeadersDisagreement(entry.LocalFlags, GetU16(central + CentralFlagsAt),
+                                                         GetU16(local + LocalMethodAt), GetU16(central + CentralMethodAt));
+    if (!disagreement.empty()) return at + disagreement + Damaged;
+    // The names' bytes are alike, so each header's name CRC is the same.
+    const EntryNameChoice localName =
+        NameOutcome(entry.Name, entry.LocalFlags, local + LocalHeaderSize + nameLength, extraLength);
+    const EntryNameChoice centralName = NameOutcome(entry.Name, GetU16(central + CentralFlagsAt),
+                                                    central + CentralHeaderSize + nameLength,
+                                                    GetU16(central + CentralExtraLengthAt));
+    if (!SameOutcome(localName, centralName))
+        return at + "local and central headers disagree on the name to unzip it under" + Damaged;
     if (HasZip64Extra(local + LocalHeaderSize + nameLength, extraLength))
         return at + "ZIP64 sizes or offset, which the stub cannot read";
     // With bit 3 a writer may leave any of these 0 and put them in the descriptor instead.
@@ -170,10 +206,39 @@ std::string ReadLocalHeader(const Bytes& zip, uint64_t centralOffset, const unsi
     entry.DataOffset = static_cast<size_t>(dataOffset);
     entry.LocalHeader.assign(local, &zip[entry.DataOffset]);
     // Encrypted data cannot be decoded without the password.
-    if (GetU16(local + LocalMethodAt) == MethodDeflated && !(entry.LocalFlags & FlagEncrypted) &&
-        entry.CompressedSize != 0) {
-        const std::string problem = CheckDeflateStream(&zip[entry.DataOffset], entry.CompressedSize);
+    if (entry.LocalFlags & FlagEncrypted) return "";
+    const unsigned char* data = &zip[entry.DataOffset];
+    uint32_t crc = 0;
+    if (GetU16(local + LocalMethodAt) == MethodStored) {
+        crc = static_cast<uint32_t>(crc32(0, data, static_cast<uInt>(entry.CompressedSize)));
+    } else if (entry.CompressedSize != 0) {
+        const std::string problem = CheckDeflateStream(data, entry.CompressedSize, crc);
         if (!problem.empty()) return at + problem;
+    }
+    if (crc != entry.Crc) return at + "its data does not match the CRC-32 in its central header" + Damaged;
+    return "";
+}
+
+// Windows stores names that differ only in letter case, separators or trailing dots and blanks
+// as one file: the later entry would overwrite the earlier, or fail beside a folder of its name.
+// Two folders merge harmlessly.
+std::string CheckSharedFiles(const std::vector<ZipEntry>& entries) {
+    struct First {
+        size_t Index;
+        bool Folder;
+    };
+    std::unordered_map<std::wstring, First> firsts;
+    for (size_t i = 0; i < entries.size(); i++) {
+        const ZipEntry& entry = entries[i];
+        const unsigned char* central = entry.CentralHeader.data();
+        const EntryFile file =
+            EntryFileOf(NameOutcome(entry.Name, GetU16(central + CentralFlagsAt),
+                                    central + CentralHeaderSize + entry.Name.size(), GetU16(central + CentralExtraLengthAt)));
+        const auto found = firsts.emplace(file.Key, First{i, file.Folder});
+        const First& first = found.first->second;
+        if (!found.second && !(file.Folder && first.Folder))
+            return QuotedEntry(entry.Name) + "lands on the same file on Windows as entry \"" +
+                   Shown(entries[first.Index].Name) + "\"";
     }
     return "";
 }
@@ -240,7 +305,7 @@ std::string ReadCentralDirectory(const Bytes& zip, const EndRecord& end, bool wi
     if (p != end.At)
         return "the central directory holds more than the " + std::to_string(end.Entries) +
                " entries the end record counts" + Damaged;
-    return "";
+    return CheckSharedFiles(archive.Entries);
 }
 
 }  // namespace

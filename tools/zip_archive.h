@@ -24,6 +24,12 @@ bool FindEndRecord(const Bytes& zip, size_t& at);
 // "entry "NAME": ", the start of every refusal that names an entry; control bytes escaped.
 std::string QuotedEntry(const std::string& name);
 
+// What a local header's flags and method disagree on with its central header's, as the stub
+// compares them: method, encryption, a data descriptor after the data, a UTF-8 name; "" when
+// they agree.
+std::string HeadersDisagreement(uint16_t localFlags, uint16_t centralFlags, uint16_t localMethod,
+                                uint16_t centralMethod);
+
 // Fills archive, or returns why the stub could not extract it, naming the entry at fault.
 std::string ParseZipArchive(const Bytes& zip, ZipArchive& archive);
 

@@ -8,8 +8,13 @@
 
 namespace {
 
-// An ASCII name as the wide form sees a name marked as UTF-8: both forms follow the same rules.
-std::wstring Wide(const std::string& name) { return std::wstring(name.begin(), name.end()); }
+// A name as the wide form sees a name marked as UTF-8, each byte the character of its value, as
+// code page 1252 reads the superscript digits: both forms follow the same rules.
+std::wstring Wide(const std::string& name) {
+    std::wstring wide;
+    for (const unsigned char byte : name) wide += static_cast<wchar_t>(byte);
+    return wide;
+}
 
 bool IsUnsafeWide(const std::string& name) {
     const std::wstring wide = Wide(name);
@@ -63,7 +68,8 @@ TEST(EntryName, NulBytesAndDeviceNames) {
     const std::string unsafe[] = {"\0abc"s,   "a\0/"s,    "a\0"s,      "a\0/../x"s, "CON",      "con",
                                   "nul.txt",  "sub/COM1",  "aux",        "LPT1.log",  "CONIN$",   "conout$",
                                   "prn/x.txt", "Sub\\Aux\\x", "con .txt", "NUL ",      "nul.",     "com9",
-                                  "Lpt9.a.b", "/nul",      "nul/",       "CONOUT$.x"};
+                                  "Lpt9.a.b", "/nul",      "nul/",       "CONOUT$.x", "COM\xB9.txt", "sub/LPT\xB2",
+                                  "lpt\xB3"};
     for (const std::string& name : unsafe) {
         EXPECT_TRUE(IsUnsafeEntryName(name.data(), name.size())) << name;
         EXPECT_TRUE(IsUnsafeWide(name)) << name;

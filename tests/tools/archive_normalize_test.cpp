@@ -65,7 +65,8 @@ TEST(ArchiveNormalize, DropsZip64FieldsAndKeepsEveryOtherByte) {
     MadeEntry first{"a.txt", "first entry"};
     first.LocalExtra = Joined(Zip64Extra({11, 11}), times);
     first.CentralExtra = Joined(times, Zip64Extra({11, 11}));
-    MadeEntry second{"dir/b.txt", RawDeflate("second, deflated and described"), 8, 8};
+    MadeEntry second = Deflated("dir/b.txt", "second, deflated and described");
+    second.Flags = 8;
     second.LocalExtra = Zip64Extra({0, 0});
     MadeEntry plain{"c.txt", "no ZIP64 here"};
     plain.CentralExtra = times;
@@ -118,7 +119,7 @@ TEST(ArchiveNormalize, LeavesAnArchiveWithoutZip64OrOtherMethodsAlone) {
     entry.CentralExtra = ExtraField(0x5455, 5);
     Bytes normalized{1};
     ArchiveChanges changes{};
-    EXPECT_EQ(NormalizeArchive(MakeZip({entry, {"b.txt", RawDeflate("b"), 8}}).Data, normalized, changes), "");
+    EXPECT_EQ(NormalizeArchive(MakeZip({entry, Deflated("b.txt", "b")}).Data, normalized, changes), "");
     EXPECT_TRUE(normalized.empty());
     EXPECT_FALSE(changes.Zip64Dropped);
 }
@@ -147,6 +148,14 @@ TEST(ArchiveNormalize, RefusesWhatOnlyZip64OrThePasswordCouldHold) {
         {"encrypted BZip2", [](MadeZip&) {}, {{"secret.txt", "data", 12, 1}},
          "entry \"secret.txt\": encrypted, in compression method 12 (BZip2); the builder cannot recompress it "
          "without the password"},
+        // Both headers come out with one method, and recompressed with one descriptor bit.
+        {"headers disagreeing on the method", [](MadeZip& zip) { PutU16(&zip.Data[zip.Local[0] + 8], 8); },
+         {{"packed.txt", "data", 12}},
+         "entry \"packed.txt\": local and central headers disagree on method or encryption (damaged archive)"},
+        {"headers disagreeing on the descriptor", [](MadeZip& zip) { PutU16(&zip.Data[zip.Local[0] + 6], 8); },
+         {{"packed.txt", "data", 12}},
+         "entry \"packed.txt\": local and central headers disagree on whether a data descriptor follows (damaged "
+         "archive)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);

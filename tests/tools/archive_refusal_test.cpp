@@ -25,14 +25,8 @@ Bytes Damaged(MadeEntry second, const std::function<void(MadeZip&)>& damage) {
     return zip.Data;
 }
 
-// A folder holding a deflate stream of nothing, then after, with the sizes of nothing in both
-// headers.
-Bytes FolderOfNothing(const std::string& after = "") {
-    return Damaged({"folder/", DeflatedNothing() + after, 8}, [](MadeZip& z) {
-        PutU32(&z.Data[z.Local[1] + 22], 0);
-        PutU32(&z.Data[z.Central[1] + 24], 0);
-    });
-}
+// A folder holding a deflate stream of nothing, then after.
+Bytes FolderOfNothing(const std::string& after = "") { return Pair({"folder/", DeflatedNothing() + after, 8}).Data; }
 
 Bytes WithLocator() {
     MadeZip zip = Pair(MadeEntry{"second.txt"});
@@ -60,10 +54,19 @@ Bytes UnicodePathField(const std::string& headerName, const std::string& utf8, b
 // An entry whose name is marked as UTF-8.
 MadeEntry Utf8Entry(const std::string& name) { return {name, "data", 0, 0x800}; }
 
-// An entry whose Unicode Path field gives utf8.
+// An entry whose Unicode Path field, in both headers, gives utf8.
 MadeEntry WithUnicodePath(const std::string& name, const std::string& utf8, bool wrongCrc = false) {
-    return {name, "data", 0, 0, {}, UnicodePathField(name, utf8, wrongCrc)};
+    const Bytes field = UnicodePathField(name, utf8, wrongCrc);
+    return {name, "data", 0, 0, field, field};
 }
+
+// Flips a bit of the second entry's CRC in both headers.
+void FlipCrc(MadeZip& z) {
+    z.Data[z.Local[1] + 14] ^= 1;
+    z.Data[z.Central[1] + 16] ^= 1;
+}
+
+const std::string Disagree = "local and central headers disagree on ";
 
 std::vector<ArchiveCase> RefusedArchives() {
     const std::string longName(201, 'n');
@@ -136,16 +139,46 @@ std::vector<ArchiveCase> RefusedArchives() {
         {"deflate stream running past its data", Pair({"cut.txt", RawDeflate(std::string(300, 'c')).substr(0, 3), 8}).Data,
          "entry \"cut.txt\": its deflate stream does not end within its data"},
         {"deflate data damaged", Pair({"bad.txt", "\xff\xff\xff\xff", 8}).Data, "entry \"bad.txt\": damaged deflate data"},
-        {"folder with deflated data", Pair({"docs/", RawDeflate("x"), 8}).Data,
+        {"folder with deflated data", Pair(Deflated("docs/", "x")).Data,
          "entry \"docs/\": a folder entry with 3 bytes of data"},
         {"folder whose stream of nothing ends early", FolderOfNothing("PK\3\4"),
          "entry \"folder/\": its deflate stream ends 4 bytes before the end of its data"},
+        {"local descriptor bit", Damaged({"second.txt"}, [](MadeZip& z) { PutU16(&z.Data[z.Local[1] + 6], 8); }),
+         "entry \"second.txt\": " + Disagree + "whether a data descriptor follows (damaged archive)"},
+        {"central descriptor bit", Damaged({"second.txt"}, [](MadeZip& z) { PutU16(&z.Data[z.Central[1] + 8], 8); }),
+         "entry \"second.txt\": " + Disagree + "whether a data descriptor follows (damaged archive)"},
+        {"local UTF-8 bit", Damaged({"second.txt"}, [](MadeZip& z) { PutU16(&z.Data[z.Local[1] + 6], 0x800); }),
+         "entry \"second.txt\": " + Disagree + "whether the name is UTF-8 (damaged archive)"},
+        {"central UTF-8 bit", Damaged({"second.txt"}, [](MadeZip& z) { PutU16(&z.Data[z.Central[1] + 8], 0x800); }),
+         "entry \"second.txt\": " + Disagree + "whether the name is UTF-8 (damaged archive)"},
+        {"Unicode Path field in the local header only",
+         Pair({"Ubersicht.pdf", "data", 0, 0, UnicodePathField("Ubersicht.pdf", "\xC3\x9C" "bersicht.pdf"), {}}).Data,
+         "entry \"Ubersicht.pdf\": " + Disagree + "the name to unzip it under (damaged archive)"},
+        {"Unicode Path field in the central header only",
+         Pair({"Ubersicht.pdf", "data", 0, 0, {}, UnicodePathField("Ubersicht.pdf", "\xC3\x9C" "bersicht.pdf")}).Data,
+         "entry \"Ubersicht.pdf\": " + Disagree + "the name to unzip it under (damaged archive)"},
+        {"Unicode Path fields giving other names",
+         Pair({"Ubersicht.pdf", "data", 0, 0, UnicodePathField("Ubersicht.pdf", "\xC3\x9C" "bersicht.pdf"),
+               UnicodePathField("Ubersicht.pdf", "\xC3\x9C" "bersicht.exe")})
+             .Data,
+         "entry \"Ubersicht.pdf\": " + Disagree + "the name to unzip it under (damaged archive)"},
+        {"the local header alone taking the same bytes as UTF-8",
+         Pair({"same.txt", "data", 0, 0, UnicodePathField("same.txt", "same.txt"), {}}).Data,
+         "entry \"same.txt\": " + Disagree + "the name to unzip it under (damaged archive)"},
+        {"stored data not matching its CRC", Damaged({"second.txt"}, FlipCrc),
+         "entry \"second.txt\": its data does not match the CRC-32 in its central header (damaged archive)"},
+        {"deflated data not matching its CRC", Damaged(Deflated("packed.txt", "listed text"), FlipCrc),
+         "entry \"packed.txt\": its data does not match the CRC-32 in its central header (damaged archive)"},
+        {"described data not matching its CRC",
+         Damaged({"second.txt", "data", 0, 8}, [](MadeZip& z) { z.Data[z.Central[1] + 16] ^= 1; }),
+         "entry \"second.txt\": its data does not match the CRC-32 in its central header (damaged archive)"},
         {"central entry too long",
          Damaged({"second.txt"}, [](MadeZip& z) { PutU16(&z.Data[z.Central[1] + 30], 200); }),
          "central directory entry 2: runs past the central directory"},
     };
     for (const char* name : {"../x", "a/../../x", "C:x", "\\\\srv\\s\\x", "a:b", "..\\x", ".. /x", "/../x", "a/.../b",
-                             "//x", "CON", "nul.txt", "sub/COM1", "aux", "LPT1.log", "CONIN$", "con .txt", "prn/x"})
+                             "//x", "CON", "nul.txt", "sub/COM1", "aux", "LPT1.log", "CONIN$", "con .txt", "prn/x",
+                             "COM\xB9.txt", "sub/LPT\xB2"})
         cases.push_back(
             {std::string("unsafe ") + name, Pair({name}).Data, std::string("entry \"") + name + "\": unsafe name"});
     // The name is shown whole, its NUL and control bytes escaped.
@@ -165,6 +198,22 @@ std::vector<ArchiveCase> RefusedArchives() {
                      "unsafe name marked as UTF-8"});
     cases.push_back({"Unicode Path over 200 characters", Pair(WithUnicodePath("long.txt", std::string(201, 'u'))).Data,
                      "entry \"long.txt\": its Unicode Path field's name is more than 200 characters long"});
+    // Names Windows stores as one file; the refusal names both entries.
+    const std::pair<MadeEntry, MadeEntry> sharing[] = {
+        {{"report.txt"}, {"report.txt."}},
+        {Utf8Entry("\xC3\x89t\xC3\xA9.txt"), Utf8Entry("\xC3\xA9t\xC3\xA9.txt")},  // Été, été
+        {Utf8Entry("\xD0\xA4\xD0\xB0\xD0\xB9\xD0\xBB\\x"), Utf8Entry("\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB/x")},  // Файл, файл
+        {{"A/x.txt"}, {"a/X.TXT"}},
+        {{"dir /f"}, {"dir/f"}},
+        {{"a\\b.txt"}, {"/a/b.txt"}},
+        {{"docs/", ""}, {"DOCS"}},
+        {{"a.txt"}, Utf8Entry("A.TXT")},
+        {WithUnicodePath("Ubersicht.pdf", "\xC3\x9C" "bersicht.pdf"), Utf8Entry("\xC3\xBC" "bersicht.pdf")},
+    };
+    for (const auto& [first, second] : sharing)
+        cases.push_back({"one file for " + first.Name + " and " + second.Name, MakeZip({first, second}).Data,
+                         "entry \"" + second.Name + "\": lands on the same file on Windows as entry \"" + first.Name +
+                             "\""});
     cases.push_back({"Unicode Path over 600 bytes",
                      Pair(WithUnicodePath("long.txt", std::string(601, 'u'))).Data,
                      "entry \"long.txt\": its Unicode Path field's name is 601 bytes long; the stub takes at most 600"});
@@ -181,7 +230,7 @@ std::vector<ArchiveCase> AcceptedArchives() {
          MakeZip({{"a/b/", ""}, {"a\\b\\c.txt"}, {"/rooted-once.txt"}, {"x..y/.z"}}).Data, ""},
         {"no entries", MakeZip({}).Data, ""},
         {"empty folders, one flagged encrypted", MakeZip({{"a/", ""}, {"b\\", ""}, {"locked/", "", 0, 1}}).Data, ""},
-        {"a deflated entry", Pair({"packed.txt", RawDeflate(std::string(5000, 'p')), 8}).Data, ""},
+        {"a deflated entry", Pair(Deflated("packed.txt", std::string(5000, 'p'))).Data, ""},
         {"deflated entry of no bytes", Pair({"empty.txt", "", 8}).Data, ""},
         {"folder holding a deflate stream of nothing", FolderOfNothing(), ""},
         // On code page 932 the last two bytes are one character: the name of a file.
@@ -194,6 +243,14 @@ std::vector<ArchiveCase> AcceptedArchives() {
         {"a Unicode Path field", Pair(WithUnicodePath("Ubersicht.pdf", "\xC3\x9C" "bersicht.pdf")).Data, ""},
         {"a Unicode Path field whose CRC is not the name's stands aside",
          Pair(WithUnicodePath("x.txt", "../evil.txt", true)).Data, ""},
+        {"an encrypted entry, whose data cannot be checked against its CRC",
+         Damaged({"locked.bin", std::string(20, 'x'), 0, 1}, FlipCrc), ""},
+        {"names Windows keeps apart, and one folder twice",
+         MakeZip({{"a.txt"}, {"a.txt2"}, {"Dir/", ""}, {"dir\\", ""}, {"a/b.txt"}, {"a/b .txt"}}).Data, ""},
+        // On code page 932 these are two katakana whose second bytes differ only in ASCII case.
+        {"double-byte names", MakeZip({{"\x83\x41.txt"}, {"\x83\x61.txt"}}).Data, ""},
+        // Which character the byte is depends on the user's code page.
+        {"a byte past ASCII beside a UTF-8 name", MakeZip({{"\xC9.txt"}, Utf8Entry("\xC3\x89.txt")}).Data, ""},
         {"names near device names",
          MakeZip({{"console.txt"}, {"a.con"}, {"com10"}, {"lpt"}, {"CONIN"}, {"auxiliary/x"}}).Data, ""},
     };

@@ -178,9 +178,8 @@ TEST_F(SpannedSet, VolumesHoldTheArchiveWithNoHeaderCut) {
 // Some writers give a folder a deflate stream of nothing, which the stub passes over, on to the
 // next disk if need be: it may be cut like any data.
 TEST_F(SpannedSet, FolderDataIsCutLikeAnyData) {
-    MadeZip made = MakeZip({{"first.txt", std::string(300, 'a')}, {"folder/", DeflatedNothing(), 8},
+    const MadeZip made = MakeZip({{"first.txt", std::string(300, 'a')}, {"folder/", DeflatedNothing(), 8},
                             {"last.txt", std::string(300, 'z')}});
-    for (const size_t at : {made.Local[1] + 22, made.Central[1] + 24}) PutU32(&made.Data[at], 0);
     unsigned cutInFolderData = 0;
     for (uint32_t size = 80; size < 400; size += 3) {
         SCOPED_TRACE(size);

@@ -5,13 +5,15 @@
 MadeZip MakeZip(const std::vector<MadeEntry>& entries) {
     MadeZip zip{};
     Bytes& out = zip.Data;
-    std::vector<uint32_t> crcs;
+    std::vector<uint32_t> crcs, sizes;
     for (const MadeEntry& e : entries) {
-        const auto* data = reinterpret_cast<const Bytef*>(e.Data.data());
-        const auto crc = static_cast<uint32_t>(crc32(0, data, static_cast<uInt>(e.Data.size())));
-        const auto size = static_cast<uint32_t>(e.Data.size());
+        const std::string& plain = e.Method == 8 ? e.Text : e.Data;
+        const auto* data = reinterpret_cast<const Bytef*>(plain.data());
+        const auto crc = static_cast<uint32_t>(crc32(0, data, static_cast<uInt>(plain.size())));
+        const auto size = static_cast<uint32_t>(plain.size()), packed = static_cast<uint32_t>(e.Data.size());
         const bool descriptor = e.Flags & 8;
         crcs.push_back(crc);
+        sizes.push_back(size);
         zip.Local.push_back(out.size());
         AppendU32(out, 0x04034b50);
         AppendU16(out, 20);
@@ -20,7 +22,7 @@ MadeZip MakeZip(const std::vector<MadeEntry>& entries) {
         AppendU16(out, 0x6000);  // 12:00:00
         AppendU16(out, 0x58A1);  // 2024-05-01
         AppendU32(out, descriptor ? 0 : crc);
-        AppendU32(out, descriptor ? 0 : size);
+        AppendU32(out, descriptor ? 0 : packed);
         AppendU32(out, descriptor ? 0 : size);
         AppendU16(out, static_cast<uint16_t>(e.Name.size()));
         AppendU16(out, static_cast<uint16_t>(e.LocalExtra.size()));
@@ -30,7 +32,7 @@ MadeZip MakeZip(const std::vector<MadeEntry>& entries) {
         if (descriptor) {
             AppendU32(out, 0x08074b50);
             AppendU32(out, crc);
-            AppendU32(out, size);
+            AppendU32(out, packed);
             AppendU32(out, size);
         }
     }
@@ -47,7 +49,7 @@ MadeZip MakeZip(const std::vector<MadeEntry>& entries) {
         AppendU16(out, 0x58A1);
         AppendU32(out, crcs[i]);
         AppendU32(out, static_cast<uint32_t>(e.Data.size()));
-        AppendU32(out, static_cast<uint32_t>(e.Data.size()));
+        AppendU32(out, sizes[i]);
         AppendU16(out, static_cast<uint16_t>(e.Name.size()));
         AppendU16(out, static_cast<uint16_t>(e.CentralExtra.size()));
         AppendU16(out, 0);  // comment
@@ -90,6 +92,10 @@ std::string RawDeflate(const std::string& text) {
     out.resize(stream.total_out);
     deflateEnd(&stream);
     return out;
+}
+
+MadeEntry Deflated(const std::string& name, const std::string& text) {
+    return {name, RawDeflate(text), 8, 0, {}, {}, text};
 }
 
 std::string DeflatedNothing() {

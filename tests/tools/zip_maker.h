@@ -10,6 +10,7 @@ struct MadeEntry {
     uint16_t Method = 0;
     uint16_t Flags = 0;         // with bit 3 the local header holds zeros and a descriptor follows
     Bytes LocalExtra, CentralExtra;
+    std::string Text;  // with method 8, what Data inflates to: the headers give its CRC and size
 };
 
 struct MadeZip {
@@ -25,6 +26,9 @@ Bytes ExtraField(uint16_t id, uint16_t size);
 
 // text as one raw DEFLATE stream, as a ZIP entry of method 8 holds it.
 std::string RawDeflate(const std::string& text);
+
+// An entry holding text deflated.
+MadeEntry Deflated(const std::string& name, const std::string& text);
 
 // A 42-byte raw DEFLATE stream of nothing (eight empty stored blocks, then an empty final
 // one), as some writers give a folder.
