@@ -39,8 +39,9 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND EXISTS ${FUZZ_SOURCE})
 
   # The archive walk built from the engine's own sources against host doubles of the platform,
   # fed archives as they stand and as the builder rewrites them.
-  set(WALK_ENGINE_SOURCES archive_walker archive_reader archive_seek display_name encryption_header entry_name
-      extract_entry file_system output_sink path_buffers path_text target_path utf8_name zip_signatures)
+  set(WALK_ENGINE_SOURCES archive_walker archive_reader archive_seek central_directory display_name encryption_header
+      entry_name extract_entry file_system output_sink path_buffers path_text replace_file target_path utf8_name
+      zip_signatures)
   list(TRANSFORM WALK_ENGINE_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/engine/)
   list(TRANSFORM WALK_ENGINE_SOURCES APPEND .cpp)
   add_executable(walk_fuzz ${PROJECT_SOURCE_DIR}/tests/fuzz/walk_fuzz.cpp ${PROJECT_SOURCE_DIR}/tests/fuzz/walk_doubles.cpp

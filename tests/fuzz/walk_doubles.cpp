@@ -1,10 +1,14 @@
 // Doubles of the platform calls the archive walk makes, over WalkWorld, and the checks that a
-// write stays in the target folder and belongs to an entry of the central directory.
+// write stays in the target folder and belongs to an entry of the central directory, and that a
+// run leaves neither temporary files nor a half-replaced old file behind.
+#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <windows.h>
+#include <zlib.h>
 #include "engine/spanned_volumes.h"
 #include "engine/utf8_name.h"
 #include "startup/abort_poll.h"
@@ -83,6 +87,59 @@ void CheckWrite(const std::string& key, const char* what) {
     if (World.CheckListed && !World.Listed.count(World.EntryAt)) Finding(what, key + " comes from an unlisted entry");
 }
 
+uint32_t Le32(const std::vector<unsigned char>& b, uint64_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t{b[at + 3]} << 24;
+}
+
+// Sets the error a failed call leaves, and returns the failure.
+BOOL Fail(DWORD error) {
+    World.LastError = error;
+    return FALSE;
+}
+
+// What a call finds missing: the item, or already the folder it would be in.
+DWORD NotFound(const std::string& key) {
+    return World.Folders.count(Parent(key)) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+}
+
+bool IsOpen(const std::string& key) {
+    for (const auto& open : World.Open)
+        if (open.second == key) return true;
+    return false;
+}
+
+HANDLE AsHandle(int file) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(file)); }
+
+// The engine opens files only to write them: new ones, or existing ones emptied. Its handles
+// share reading and writing, not deleting, so an open file can be neither moved nor deleted.
+HANDLE OpenForWriting(const std::string& path, DWORD disposition) {
+    const std::string key = Key(path.c_str());
+    CheckWrite(key, "file");
+    DWORD error = NO_ERROR;
+    if (!World.Folders.count(Parent(key))) {
+        error = ERROR_PATH_NOT_FOUND;
+    } else if (disposition == CREATE_NEW) {
+        if (World.Folders.count(key) || World.Files.count(key)) error = ERROR_FILE_EXISTS;
+    } else if (disposition == TRUNCATE_EXISTING) {
+        if (World.Folders.count(key)) error = ERROR_ACCESS_DENIED;
+        else if (!World.Files.count(key)) error = ERROR_FILE_NOT_FOUND;
+    } else {
+        std::abort();  // the walk opens nothing else
+    }
+    if (error != NO_ERROR) {
+        Fail(error);
+        return INVALID_HANDLE_VALUE;
+    }
+    // A new file of a name the run once made as a temporary is an entry's own.
+    if (disposition == CREATE_NEW) World.Temporary.erase(key);
+    WalkFile file;
+    file.WrittenBy = World.EntryAt;
+    World.Files[key] = file;
+    World.Open[World.NextHandle] = key;
+    World.LastError = NO_ERROR;
+    return AsHandle(World.NextHandle++);
+}
+
 // A UTF-16 path as the UTF-8 the host's file system keeps, where the checks above read it.
 std::string Narrow(LPCWSTR path) {
     std::string utf8;
@@ -101,6 +158,70 @@ std::string Narrow(LPCWSTR path) {
     return utf8;
 }
 
+std::string Utf8(const char* path) { return path; }
+std::string Utf8(const wchar_t* path) { return Narrow(path); }
+
+// GetTempFileName with no number given: an empty file named by the prefix's first three
+// characters, a number of the platform's and ".TMP", made in folder. Fails when the folder is
+// missing or longer than the platform takes.
+template <typename Char>
+UINT MakeTemporaryFile(const Char* folder, const Char* prefix, UINT unique, Char* name) {
+    if (unique != 0) std::abort();  // the engine lets the platform pick the number
+    std::basic_string<Char> path(folder);
+    if (path.size() > MAX_PATH - 14) return Fail(ERROR_BUFFER_OVERFLOW);
+    if (!World.Folders.count(Key(Utf8(folder).c_str()))) return Fail(ERROR_DIRECTORY);
+    if (!path.empty() && path.back() != Char('\\') && path.back() != Char('/')) path += Char('\\');
+    for (int i = 0; i < 3 && prefix[i]; i++) path += prefix[i];
+    for (;;) {
+        const UINT number = World.NextUnique++ % 0xFFFF + 1;
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%04X.TMP", number);
+        std::basic_string<Char> candidate = path;
+        for (const char* d = digits; *d; d++) candidate += Char(*d);
+        const std::string key = Key(Utf8(candidate.c_str()).c_str());
+        if (World.Files.count(key) || World.Folders.count(key)) continue;
+        CheckWrite(key, "temporary file");
+        WalkFile file;
+        file.WrittenBy = World.EntryAt;
+        World.Files[key] = file;
+        World.Temporary.insert(key);
+        std::copy(candidate.c_str(), candidate.c_str() + candidate.size() + 1, name);
+        World.LastError = NO_ERROR;
+        return number;
+    }
+}
+
+BOOL MoveOver(const std::string& from, const std::string& to, DWORD flags) {
+    const std::string source = Key(from.c_str()), target = Key(to.c_str());
+    CheckWrite(target, "moved file");
+    if (World.Folders.count(source)) Finding("moved folder", source + " is no file the walk makes");
+    const auto file = World.Files.find(source);
+    if (file == World.Files.end()) return Fail(NotFound(source));
+    if (IsOpen(source)) return Fail(ERROR_SHARING_VIOLATION);
+    if (source == target) return TRUE;
+    if (World.Folders.count(target)) return Fail(ERROR_ACCESS_DENIED);
+    if (!World.Folders.count(Parent(target))) return Fail(ERROR_PATH_NOT_FOUND);
+    if (World.Files.count(target)) {
+        if (!(flags & MOVEFILE_REPLACE_EXISTING)) return Fail(ERROR_ALREADY_EXISTS);
+        if (IsOpen(target)) return Fail(ERROR_ACCESS_DENIED);
+    }
+    const WalkFile moved = file->second;
+    World.Files.erase(file);
+    World.Files[target] = moved;
+    return TRUE;
+}
+
+// The engine deletes only the temporary files it made.
+BOOL Delete(const std::string& path) {
+    const std::string key = Key(path.c_str());
+    if (World.Folders.count(key)) return Fail(ERROR_ACCESS_DENIED);
+    if (!World.Files.count(key)) return Fail(NotFound(key));
+    if (IsOpen(key)) return Fail(ERROR_SHARING_VIOLATION);
+    if (!World.Temporary.count(key)) Finding("deleted file", key + " is no temporary file of the run");
+    World.Files.erase(key);
+    return TRUE;
+}
+
 }  // namespace
 
 void ResetWorld(const std::vector<unsigned char>& archive) {
@@ -109,6 +230,32 @@ void ResetWorld(const std::vector<unsigned char>& archive) {
     World.DoubleByte = doubleByte;
     World.Archive = archive;
     World.Folders = {"C:\\", Upper(TargetRoot)};
+}
+
+void AddOldFile(const std::string& name) {
+    const std::string key = Key((std::string(TargetRoot) + "\\" + name).c_str());
+    for (std::string folder = Parent(key); folder.size() > sizeof TargetRoot - 1; folder = Parent(folder))
+        World.Folders.insert(folder);
+    WalkFile file;
+    file.Size = OldFileSize;
+    file.Old = true;
+    World.Files[key] = file;
+    World.OldFile = key;
+}
+
+void CheckRunEnd() {
+    if (!World.Open.empty()) Finding("open file", World.Open.begin()->second + " is still open after the run");
+    for (const std::string& key : World.Temporary)
+        if (World.Files.count(key)) Finding("temporary file", key + " is left after the run");
+    if (World.OldFile.empty()) return;
+    const auto old = World.Files.find(World.OldFile);
+    if (old == World.Files.end()) Finding("old file", World.OldFile + " is gone");
+    const WalkFile& file = old->second;
+    if (file.Old) return;
+    // Replaced: by the bytes of an entry whose CRC they matched, not by a part of them.
+    const uint64_t at = file.WrittenBy;
+    if (at != UINT64_MAX && at + 18 <= World.Archive.size() && file.Crc == Le32(World.Archive, at + 14)) return;
+    Finding("old file", World.OldFile + " is neither as it was nor an entry's whole data");
 }
 
 UINT _lread(HFILE file, void* buffer, UINT count) {
@@ -123,26 +270,32 @@ UINT _lread(HFILE file, void* buffer, UINT count) {
     return static_cast<UINT>(got);
 }
 
-UINT _lwrite(HFILE file, LPCCH, UINT count) {
+UINT _lwrite(HFILE file, LPCCH buffer, UINT count) {
     auto open = World.Open.find(file);
     if (open == World.Open.end()) std::abort();
-    World.Files[open->second] += count;
+    WalkFile& written = World.Files[open->second];
+    written.Size += count;
+    written.Crc = static_cast<uint32_t>(crc32(written.Crc, reinterpret_cast<const Bytef*>(buffer), count));
     return count;
 }
 
-HFILE _lcreat(LPCSTR path, int) {
-    const std::string key = Key(path);
-    CheckWrite(key, "file");
-    if (World.Folders.count(key) || !World.Folders.count(Parent(key))) return HFILE_ERROR;
-    World.Files[key] = 0;
-    World.Open[World.NextHandle] = key;
-    return World.NextHandle++;
+HANDLE CreateFileA(LPCSTR path, DWORD, DWORD, void*, DWORD disposition, DWORD, HANDLE) {
+    return OpenForWriting(path, disposition);
+}
+HANDLE CreateFileW(LPCWSTR path, DWORD, DWORD, void*, DWORD disposition, DWORD, HANDLE) {
+    return OpenForWriting(Narrow(path), disposition);
 }
 
-HANDLE CreateFileW(LPCWSTR path, DWORD, DWORD, void*, DWORD, DWORD, HANDLE) {
-    const HFILE file = _lcreat(Narrow(path).c_str(), 0);
-    return file == HFILE_ERROR ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(static_cast<intptr_t>(file));
+UINT GetTempFileNameA(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR name) {
+    return MakeTemporaryFile(folder, prefix, unique, name);
 }
+UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR name) {
+    return MakeTemporaryFile(folder, prefix, unique, name);
+}
+BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) { return MoveOver(from, to, flags); }
+BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) { return MoveOver(Narrow(from), Narrow(to), flags); }
+BOOL DeleteFileA(LPCSTR path) { return Delete(path); }
+BOOL DeleteFileW(LPCWSTR path) { return Delete(Narrow(path)); }
 
 HFILE _lclose(HFILE file) {
     if (file != ArchiveHandle && !World.Open.erase(file)) std::abort();
@@ -184,6 +337,15 @@ BOOL LocalFileTimeToFileTime(const FILETIME* local, FILETIME* utc) {
 DWORD GetLastError() { return World.LastError; }
 void SetLastError(DWORD code) { World.LastError = code; }
 
+HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
+    if (flags != GMEM_FIXED) std::abort();  // the engine asks for nothing else
+    return std::malloc(bytes);
+}
+HGLOBAL GlobalFree(HGLOBAL block) {
+    std::free(block);
+    return nullptr;
+}
+
 HANDLE FindFirstFileA(LPCSTR path, WIN32_FIND_DATAA* found) {
     const DWORD attributes = GetFileAttributesA(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) return INVALID_HANDLE_VALUE;
@@ -196,8 +358,11 @@ BOOL FindClose(HANDLE) { return TRUE; }
 DWORD GetFileAttributesA(LPCSTR path) {
     const std::string key = Key(path);
     if (World.Folders.count(key)) return FILE_ATTRIBUTE_DIRECTORY;
-    return World.Files.count(key) ? 0 : INVALID_FILE_ATTRIBUTES;
+    if (World.Files.count(key)) return FILE_ATTRIBUTE_ARCHIVE;
+    Fail(NotFound(key));
+    return INVALID_FILE_ATTRIBUTES;
 }
+DWORD GetFileAttributesW(LPCWSTR path) { return GetFileAttributesA(Narrow(path).c_str()); }
 
 BOOL CreateDirectoryA(LPCSTR path, void*) {
     const std::string key = Key(path);
@@ -266,6 +431,13 @@ int lstrlenW(LPCWSTR s) {
 }
 LPWSTR lstrcpyW(LPWSTR to, LPCWSTR from) {
     std::memcpy(to, from, sizeof(wchar_t) * static_cast<size_t>(lstrlenW(from) + 1));
+    return to;
+}
+LPWSTR lstrcpynW(LPWSTR to, LPCWSTR from, int size) {
+    if (size <= 0) return to;
+    int i = 0;
+    for (; i < size - 1 && from[i]; i++) to[i] = from[i];
+    to[i] = L'\0';
     return to;
 }
 LPWSTR lstrcatW(LPWSTR to, LPCWSTR from) {
