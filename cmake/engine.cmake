@@ -66,7 +66,7 @@ target_link_libraries(engine_tests_win32 PRIVATE gtest_main ZLIB::ZLIB sfxbuild_
 add_dependencies(engine_tests_win32 test_stub kelvor_stub)
 target_link_options(engine_tests_win32 PRIVATE ${STATIC_RUNTIME})
 # The double-byte cases run on their own, under another locale (below); the signed-image cases
-# from their script, which signs the images first. UTF-8 names run in both.
+# from their script, which signs the images first. UTF-8 names and the program's own path run in both.
 add_gtest_program(engine_tests_win32 --gtest_filter=-DoubleByte.*:SignedImage.*)
 
 # The full archiver as the tests register it: it only records how it was started.
@@ -99,7 +99,7 @@ add_custom_command(OUTPUT ${JAPANESE_LOCALE_DIR}/ja_JP.UTF-8/LC_CTYPE
 add_custom_target(japanese_locale DEPENDS ${JAPANESE_LOCALE_DIR}/ja_JP.UTF-8/LC_CTYPE)
 add_dependencies(engine_tests_win32 japanese_locale)
 add_test(NAME double_byte_folders
-         COMMAND engine_tests_win32 --gtest_filter=DoubleByte.*:UnicodeNames.*
+         COMMAND engine_tests_win32 --gtest_filter=DoubleByte.*:UnicodeNames.*:OwnPath.*
                  --gtest_output=xml:test-results/double_byte_folders.xml
          WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 set_tests_properties(double_byte_folders PROPERTIES ENVIRONMENT "LC_ALL=ja_JP.UTF-8;LOCPATH=${JAPANESE_LOCALE_DIR}"

@@ -2,6 +2,7 @@
 #include "engine/spanned_volumes.h"
 #include <windows.h>
 #include "engine/archive_reader.h"
+#include "engine/archive_seek.h"
 #include "image/message_table.h"
 #include "startup/fatal_error.h"
 #include "startup/message_box.h"
@@ -15,16 +16,20 @@ uint16_t VolumeLabelDisk = NoDiskLabel;
 namespace {
 
 // OwnPath with its extension replaced; a name without one gets it appended.
-void VolumeFilePath(char* path, bool exe) {
-    lstrcpynA(path, OwnPath, OwnPathSize);
-    char* dot = nullptr;
-    for (char* p = path; *p; p++) {
+void VolumeFilePath(wchar_t* path, bool exe) {
+    lstrcpynW(path, OwnPath, OwnPathSize);
+    wchar_t* dot = nullptr;
+    for (wchar_t* p = path; *p; p++) {
         if (*p == '.') dot = p;
         if (*p == '\\' || *p == '/') dot = nullptr;
     }
-    if (!dot) dot = path + lstrlenA(path);
-    lstrcpyA(dot, exe ? ".EXE" : ".ZIP");
+    if (!dot) dot = path + lstrlenW(path);
+    lstrcpyW(dot, exe ? L".EXE" : L".ZIP");
 }
+
+// The drive the program was started from, whose disks are asked for; a letter or not, it
+// is what the path begins with.
+char OwnDrive() { return static_cast<char>(OwnPath[0]); }
 
 }  // namespace
 
@@ -39,15 +44,15 @@ void RequestDisk(uint16_t n, bool exe) {
         _lclose(ArchiveFile);
         ArchiveFile = 0;
     }
-    const char drive[] = {OwnPath[0], ':', '\0'};
+    const char drive[] = {OwnDrive(), ':', '\0'};
     for (;;) {
-        VolumeLabelDisk = ReadVolumeLabelDisk(OwnPath[0]);
+        VolumeLabelDisk = ReadVolumeLabelDisk(OwnDrive());
         while (VolumeLabelDisk == NoDiskLabel) {
             wsprintfA(MessageBuffer, MessageText(MsgBadDiskLabel), n);
             switch (ShowMessageBox(MessageBuffer, MB_ABORTRETRYIGNORE | MB_ICONQUESTION)) {
                 case IDABORT: AbortRun();
                 case IDIGNORE: VolumeLabelDisk = n; break;
-                default: VolumeLabelDisk = ReadVolumeLabelDisk(OwnPath[0]); break;
+                default: VolumeLabelDisk = ReadVolumeLabelDisk(OwnDrive()); break;
             }
         }
         CurrentDisk = VolumeLabelDisk;
@@ -55,9 +60,9 @@ void RequestDisk(uint16_t n, bool exe) {
         wsprintfA(MessageBuffer, MessageText(MsgInsertDisk), n, drive);
         if (!AskOkCancel(MessageBuffer)) AbortRun();
     }
-    char path[OwnPathSize + 4];
+    wchar_t path[OwnPathSize + 4];
     VolumeFilePath(path, exe);
-    ArchiveFile = _lopen(path, OF_READ | OF_SHARE_DENY_WRITE);
+    ArchiveFile = OpenForReading(path, true);
     if (ArchiveFile == HFILE_ERROR) {
         ArchiveFile = 0;
         ReportHeaderCorrupt();

@@ -73,7 +73,7 @@ bool CheckEntryPoint() {
     auto* headers = static_cast<unsigned char*>(LocalAlloc(LMEM_FIXED, OwnNtHeadersSize));
     if (!headers) return false;
     bool pass = false;
-    const HFILE file = _lopen(OwnPath, OF_READ | OF_SHARE_DENY_NONE);
+    const HFILE file = OpenForReading(OwnPath, false);
     if (file != HFILE_ERROR) {
         if (_lread(file, headers, DosHeaderSize) == DosHeaderSize) {
             const LONG lfanew = static_cast<LONG>(Le32(headers + LfanewAt));

@@ -4,6 +4,7 @@
 #include "codec/crc32.h"
 #include "codec/inflate.h"
 #include "engine/archive_reader.h"
+#include "engine/archive_seek.h"
 #include "engine/output_sink.h"
 #include "engine/spanned_volumes.h"
 #include "engine/zip_signatures.h"
@@ -25,7 +26,7 @@ constexpr unsigned InputAllocation = InputBlockSize + 20,
 void LoadImage() {
     AssembleSignatures();
     BuildCrcTable();
-    ArchiveFile = _lopen(OwnPath, OF_READ | OF_SHARE_DENY_WRITE);
+    ArchiveFile = OpenForReading(OwnPath, true);
     if (ArchiveFile == HFILE_ERROR) {
         ArchiveFile = 0;
         ReportHeaderCorrupt();

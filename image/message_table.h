@@ -55,5 +55,7 @@ const char* MessageText(int index);
 constexpr char HeaderCorruptText[] =
     "Kelvor Self-Extractor header corrupt.  Possible cause:  bad disk or file transfer error";
 constexpr char NotEnoughMemoryText[] = "not enough memory";
+constexpr char UnnamedPathText[] =
+    "Kelvor cannot be started on %s: its path holds characters\nthat the system's code page cannot show.";
 constexpr char UnsupportedFolderText[] =
     "The selected folder contains unsupported\ncharacters, please choose a different folder.";

@@ -18,7 +18,7 @@ void ReportHeaderCorrupt() { FatalError(HeaderCorruptText); }
 void ReportReadError(int code) {
     char suffix[32];
     wsprintfA(suffix, " <%d>", code);
-    wsprintfA(MessageBuffer, MessageText(MsgReadError), OwnPath);
+    wsprintfA(MessageBuffer, MessageText(MsgReadError), ShownOwnPath);
     lstrcatA(MessageBuffer, suffix);
     FatalError(MessageBuffer);
 }

@@ -10,7 +10,11 @@ extern HINSTANCE ProgramInstance;
 extern HWND MainWindow;        // owner of every box once the dialog exists
 extern HFONT DbcsFont;         // the dialogs' font on double-byte code pages; null otherwise
 extern HCURSOR WaitCursor, ArrowCursor;
-extern char OwnPath[OwnPathSize];  // the program's own file
+// The program's own file as the system names it, in UTF-16: it and its volumes are opened only
+// through the wide calls, so that no code page's best fit can make it another file's path.
+extern wchar_t OwnPath[OwnPathSize];
+// The same for showing, in the ANSI code page: '?' where the code page lacks a character.
+extern char ShownOwnPath[OwnPathSize];
 extern char* MessageBuffer;        // MessageBufferSize bytes for formatted messages
 extern bool OverwriteWithoutPrompt;
 extern bool Windows4OrLater;

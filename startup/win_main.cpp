@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include "codec/inflate.h"
 #include "engine/archive_reader.h"
+#include "engine/display_name.h"
 #include "engine/encryption_header.h"
 #include "engine/output_sink.h"
 #include "image/image_checks.h"
@@ -39,13 +40,13 @@ void CreateDbcsFont() {
 }
 
 void EnterProgramFolder() {
-    char path[512];
-    if (!GetModuleFileNameA(nullptr, path, sizeof path)) return;
-    char* last = nullptr;
-    for (char* p = path; *p; p++)
+    wchar_t path[512];
+    if (!GetModuleFileNameW(nullptr, path, 512)) return;
+    wchar_t* last = nullptr;
+    for (wchar_t* p = path; *p; p++)
         if (*p == '\\') last = p;
     if (last) *last = '\0';
-    SetCurrentDirectoryA(path);
+    SetCurrentDirectoryW(path);
 }
 
 void LoadShell() {
@@ -73,17 +74,19 @@ void FreeText(void* text) {
     GlobalFree(memory);
 }
 
-// OwnPath with its last component in its long form.
+// OwnPath with its last component in its long form, and the form shown of it.
 void FindOwnPath() {
-    GetModuleFileNameA(nullptr, OwnPath, OwnPathSize);
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(OwnPath, &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    char* name = OwnPath;
-    for (char* p = OwnPath; *p; p++)
-        if (*p == '\\' || *p == '/') name = p + 1;
-    lstrcpynA(name, found.cFileName, static_cast<int>(OwnPathSize - (name - OwnPath)));
-    FindClose(search);
+    GetModuleFileNameW(nullptr, OwnPath, OwnPathSize);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(OwnPath, &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        wchar_t* name = OwnPath;
+        for (wchar_t* p = OwnPath; *p; p++)
+            if (*p == '\\' || *p == '/') name = p + 1;
+        lstrcpynW(name, found.cFileName, static_cast<int>(OwnPathSize - (name - OwnPath)));
+        FindClose(search);
+    }
+    ShowableName(OwnPath, ShownOwnPath, OwnPathSize);
 }
 
 // Shows the prompt; false when the user declined.

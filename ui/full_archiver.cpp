@@ -34,6 +34,16 @@ bool RunCommandLine(const char* program, const char* commandLine, const char* ar
     return true;
 }
 
+// OwnPath in the ANSI code page for the archiver's narrow command line: exactly, or not at all.
+// Best fit would hand it the path of another file, one that a look-alike character names.
+bool NarrowOwnPath(char* path, int size) {
+    BOOL lossy = FALSE;
+    const bool utf8 = GetACP() == CP_UTF8;  // holds every character, and takes no such flag
+    return WideCharToMultiByte(CP_ACP, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, OwnPath, -1, path, size, nullptr,
+                               utf8 ? nullptr : &lossy) &&
+           !lossy;
+}
+
 bool OpenInFullArchiver() {
     char value[RegistryValueSize], program[RegistryValueSize];
     LONG size = sizeof value;
@@ -43,7 +53,13 @@ bool OpenInFullArchiver() {
         ShowMessageBox(MessageText(MsgArchiverMissing), MB_OK);
         return false;
     }
+    char ownPath[OwnPathSize];
+    if (!NarrowOwnPath(ownPath, sizeof ownPath)) {
+        wsprintfA(MessageBuffer, UnnamedPathText, ShownOwnPath);
+        ShowMessageBox(MessageBuffer, MB_OK | MB_ICONERROR);
+        return false;
+    }
     char command[CommandLineSize];
-    ComposeArchiverCommand(program, OwnPath, SfxConfig.Flags, command);
+    ComposeArchiverCommand(program, ownPath, SfxConfig.Flags, command);
     return RunCommandLine(program, command, "");
 }

@@ -56,7 +56,7 @@ void InitMainDialog(HWND dialog) {
     ShowControl(dialog, MeterId, SW_HIDE);
     RunInProgress = false;
 
-    const char* name = FileNamePart(OwnPath);
+    const char* name = FileNamePart(ShownOwnPath);
     char text[300];
     wsprintfA(text, MessageText(MsgInstructions), lstrlenA(name) > LongestNamedFile ? MessageText(MsgThisFile) : name);
     SetDlgItemTextA(dialog, InstructionTextId, text);
@@ -174,7 +174,7 @@ void OnTimer(HWND dialog, WPARAM id) {
 
 void HelpCommand() {
     char text[515];
-    FormatText(text, sizeof text, MessageText(MsgLongInstructions), FileNamePart(OwnPath));
+    FormatText(text, sizeof text, MessageText(MsgLongInstructions), FileNamePart(ShownOwnPath));
     ShowMessageBox(text, MB_OK);
 }
 

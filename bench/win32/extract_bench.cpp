@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
                   nullptr);
     UnpackMessageTable();
     LoadRecord(argv[1]);
-    lstrcpynA(OwnPath, argv[1], OwnPathSize);
+    MultiByteToWideChar(CP_ACP, 0, argv[1], -1, OwnPath, OwnPathSize);
     lstrcpynA(TargetFolder, argv[2], TargetFolderSize);
     OverwriteWithoutPrompt = true;
     ArchiveFile = _lopen(argv[1], OF_READ | OF_SHARE_DENY_WRITE);

@@ -34,12 +34,11 @@ TEST(FormatText, CutAtTheBufferEnd) {
 TEST(HelpBox, TheLongestNameIsCut) {
     SetUpProgram();
     ResetBoxes();
-    char saved[OwnPathSize];
-    lstrcpyA(saved, OwnPath);
+    const std::string saved = ShownOwnPath;
     const std::string name(OwnPathSize - 4, 'n');
-    lstrcpyA(OwnPath, ("C:\\" + name).c_str());
+    SetOwnPath("C:\\" + name);
     MainDialogProc(nullptr, WM_COMMAND, 104, 0);
-    lstrcpyA(OwnPath, saved);
+    SetOwnPath(saved);
     std::string whole = MessageText(MsgLongInstructions);
     whole.replace(whole.find("%s"), 2, name);
     ASSERT_EQ(BoxesSeen.size(), 1u);

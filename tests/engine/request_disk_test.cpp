@@ -54,7 +54,7 @@ TEST(RequestDisk, LabelsAnswersAndTheVolumeOpened) {
         SCOPED_TRACE(c.Name);
         SetUpProgram();
         const int unwind = RunAtStartup(Bytes{'d', 'i', 's', 'k'}, SfxConfigRecord{}, true, [&] {
-            std::string zip = OwnPath;
+            std::string zip = ShownOwnPath;
             zip.replace(zip.size() - 4, 4, ".zip");
             WriteFileBytes(zip, Bytes{'v', 'o', 'l'});
             ScriptLabels(c.Labels);
@@ -67,10 +67,10 @@ TEST(RequestDisk, LabelsAnswersAndTheVolumeOpened) {
         });
         EXPECT_EQ(unwind, c.Unwind);
         EXPECT_EQ(CurrentDisk, c.Disk);
-        EXPECT_EQ(DrivesAsked, std::string(c.Labels.size(), OwnPath[0]));
+        EXPECT_EQ(DrivesAsked, std::string(c.Labels.size(), ShownOwnPath[0]));
         ASSERT_EQ(BoxesSeen.size(), c.Boxes.size());
         for (size_t i = 0; i < c.Boxes.size(); i++)
-            EXPECT_EQ(BoxesSeen[i].Text, Formatted(c.Boxes[i], c.Wanted, OwnPath[0])) << i;
+            EXPECT_EQ(BoxesSeen[i].Text, Formatted(c.Boxes[i], c.Wanted, ShownOwnPath[0])) << i;
     }
 }
 
@@ -106,7 +106,7 @@ TEST(RequestDisk, VolumeFileNames) {
         CreateDirectoryA((folder / "in.folder").c_str(), nullptr);
         WriteFileBytes(folder / c.Volume, Bytes{'v', 'o', 'l'});
         const int unwind = RunAtStartup(Bytes{'d', 'i', 's', 'k'}, SfxConfigRecord{}, false, [&] {
-            lstrcpyA(OwnPath, (folder / c.Program).c_str());
+            SetOwnPath(folder / c.Program);
             ScriptLabels({"PKBACK# 001"});
             RequestDisk(1, c.Exe);
             char first[4] = "";

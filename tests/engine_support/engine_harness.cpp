@@ -124,10 +124,15 @@ void SetUpProgram() {
     ArrowCursor = LoadCursorA(nullptr, IDC_ARROW);
 }
 
+void SetOwnPath(const std::string& path) {
+    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, OwnPath, OwnPathSize);
+    lstrcpynA(ShownOwnPath, path.c_str(), OwnPathSize);
+}
+
 int RunImageFile(const std::string& path, const std::string& target, const RunOptions& options) {
     SetUpProgram();
     BoxesSeen.clear();
-    lstrcpynA(OwnPath, path.c_str(), OwnPathSize);
+    SetOwnPath(path);
     lstrcpynA(TargetFolder, target.c_str(), TargetFolderSize);
     if (!options.UseRecord) {
         SfxConfig.ArchiveOffset = options.ArchiveOffset;
@@ -230,7 +235,7 @@ int RunAtStartup(const Bytes& image, const SfxConfigRecord& record, bool openFil
     const std::string path = folder / "setup.exe";
     WriteFileBytes(path, image);
     SfxConfig = record;
-    lstrcpyA(OwnPath, path.c_str());
+    SetOwnPath(path);
     if (openFile) ArchiveFile = _lopen(path.c_str(), OF_READ | OF_SHARE_DENY_WRITE);
     std::jmp_buf point;
     RecoveryPoint = &point;

@@ -22,6 +22,8 @@ private:
 
 // The state start-up makes: buffers, CRC table, signatures. Safe to call again.
 void SetUpProgram();
+// OwnPath and its shown form, as start-up makes them, from a path in the ANSI code page.
+void SetOwnPath(const std::string& path);
 
 struct RunOptions {
     bool UseRecord = false;            // SfxConfig is already filled, as from an image

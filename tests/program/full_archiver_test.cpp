@@ -131,6 +131,28 @@ TEST(FullArchiver, OnlyTheRegisteredProgramStarts) {
     SetEnvironmentVariableA("KELVOR_ARCHIVER_LOG", nullptr);
 }
 
+// A path the code page holds only as a look-alike is never handed over: it names another file.
+TEST(FullArchiver, NotStartedOnAPathTheCodePageCannotHold) {
+    TempFolder folder;
+    const std::string log = folder / "archiver.log";
+    SetEnvironmentVariableA("KELVOR_ARCHIVER_LOG", log.c_str());
+    const std::wstring image = MoveIntoWideFolder(MakeFixtureImage(folder, "info-zip-1.zip"), folder.Path(), L"a\uFF0Fb");
+    Registration registration(ArchiverPath() + " %1");
+    DrivenProgram program;
+    ASSERT_TRUE(program.Start(L"\"" + image + L"\""));
+    HWND dialog = program.WaitForDialogWith(FolderEditId);
+    ASSERT_NE(dialog, nullptr);
+    PostMessageA(dialog, WM_COMMAND, ArchiverButtonId, 0);
+    ASSERT_TRUE(program.Answer("Kelvor cannot be started on " + folder.Path() +
+                                   "\\a?b\\setup.exe: its path holds characters\nthat the system's code page cannot show.",
+                               IDOK))
+        << program.Transcript();
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(program.WaitForExit(), Cancelled);
+    EXPECT_TRUE(ReadFileBytes(log).empty());
+    SetEnvironmentVariableA("KELVOR_ARCHIVER_LOG", nullptr);
+}
+
 TEST(FullArchiver, NotFound) {
     InstalledCopy decoy("C:\\Program.exe");
     const struct {

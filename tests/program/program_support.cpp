@@ -54,6 +54,19 @@ std::string MakeImage(const TempFolder& folder, const Bytes& zip, const SfxSetti
     return path;
 }
 
+std::wstring Wide(const std::string& text) {
+    wchar_t wide[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide, MAX_PATH);
+    return wide;
+}
+
+std::wstring MoveIntoWideFolder(const std::string& path, const std::string& folder, const std::wstring& name) {
+    const std::wstring wideFolder = Wide(folder) + L"\\" + name, moved = wideFolder + L"\\setup.exe";
+    CreateDirectoryW(wideFolder.c_str(), nullptr);
+    EXPECT_TRUE(MoveFileW(Wide(path).c_str(), moved.c_str()));
+    return moved;
+}
+
 std::string MakeImageAround(const TempFolder& folder, const Bytes& zip, uint32_t flags) {
     // An image of a stored entry at least as long as zip, then zip in that archive's place:
     // the appended section keeps its size and zip is found where the record says.

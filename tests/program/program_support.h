@@ -30,6 +30,11 @@ std::string MakeFixtureImage(const TempFolder& folder, const char* archive, cons
                              void (*damage)(Bytes&) = nullptr, const std::string& name = "setup.exe");
 
 std::string Quoted(const std::string& text);
+// A path in the ANSI code page, or a name, as UTF-16.
+std::wstring Wide(const std::string& text);
+// Moves the image at path into folder\\name, a folder named in UTF-16 that it makes; returns
+// the image's new path.
+std::wstring MoveIntoWideFolder(const std::string& path, const std::string& folder, const std::wstring& name);
 std::string FixtureFile(const std::string& relative);
 // A file of the signed images that tests/e2e/signed_image.sh makes and names in
 // KELVOR_SIGNED_IMAGES; "" when the variable is not set.

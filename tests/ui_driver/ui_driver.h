@@ -9,6 +9,8 @@ class DrivenProgram {
 public:
     // Starts the command line; false when it could not be started.
     bool Start(const std::string& commandLine);
+    // The same for a command line the ANSI code page cannot hold.
+    bool Start(const std::wstring& commandLine);
     ~DrivenProgram();
 
     // The first visible top-level window of the program that is a message box (it has the
