@@ -94,6 +94,12 @@ std::vector<ArchiveCase> RefusedArchives() {
         {"cut short", Damaged({"second.txt"}, [](MadeZip& z) { z.Data.resize(z.Data.size() - 5); }),
          "no end of central directory record"},
         {"not an archive", Bytes{'h', 'e', 'l', 'l', 'o'}, "no end of central directory record"},
+        {"an end record in the comment", Damaged({"second.txt"}, [](MadeZip& z) {
+             const Bytes comment = {'a', 'P', 'K', 5, 6, 'b'};
+             PutU16(&z.Data[z.End + 20], static_cast<uint16_t>(comment.size()));
+             z.Data.insert(z.Data.end(), comment.begin(), comment.end());
+         }),
+         "the archive's comment holds an end record's signature"},
         {"local signature", Damaged({"second.txt"}, [](MadeZip& z) { z.Data[z.Local[1] + 2] = 'X'; }),
          "entry \"second.txt\": no local header at offset"},
         {"local offset outside",
