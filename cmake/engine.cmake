@@ -65,9 +65,10 @@ target_compile_definitions(engine_tests_win32 PRIVATE KELVOR_FIXTURES="Z:${PROJE
 target_link_libraries(engine_tests_win32 PRIVATE gtest_main ZLIB::ZLIB sfxbuild_core)
 add_dependencies(engine_tests_win32 test_stub kelvor_stub)
 target_link_options(engine_tests_win32 PRIVATE ${STATIC_RUNTIME})
-# The double-byte cases run on their own, under another locale (below); the signed-image cases
-# from their script, which signs the images first. UTF-8 names and the program's own path run in both.
-add_gtest_program(engine_tests_win32 --gtest_filter=-DoubleByte.*:SignedImage.*)
+# The double-byte cases run on their own, under another locale (below); the signed-image and
+# full-disk cases from their scripts, which sign the images or mount the small disk first. UTF-8
+# names and the program's own path run in both.
+add_gtest_program(engine_tests_win32 --gtest_filter=-DoubleByte.*:SignedImage.*:FullDisk.*)
 
 # The full archiver as the tests register it: it only records how it was started.
 add_executable(recording_archiver ${PROJECT_SOURCE_DIR}/tests/full_archiver/recording_archiver.cpp)
@@ -175,4 +176,8 @@ set_tests_properties(stub_unicode_names PROPERTIES TIMEOUT 180)
 add_test(NAME signed_image COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/signed_image.sh ${STUB}
          $<TARGET_FILE:engine_tests_win32> WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 set_tests_properties(signed_image PROPERTIES TIMEOUT 180)
+# A disk that fills during a replacement, on a small file system the script mounts.
+add_test(NAME full_disk COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/full_disk.sh $<TARGET_FILE:engine_tests_win32>
+         WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+set_tests_properties(full_disk PROPERTIES TIMEOUT 120)
 

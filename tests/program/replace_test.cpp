@@ -1,6 +1,7 @@
 // An entry that replaces an existing file: the old file stays exactly as it was unless the
 // new one was written whole and its CRC matched, and no file of the run's own is left behind.
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include "codec/crc32.h"
 #include "codec/zip_crypt.h"
 #include "image/sfx_config.h"
@@ -102,6 +103,29 @@ TEST(Replace, ACheckedEntryTakesTheOldFilesPlace) {
     EXPECT_EQ(ReadFileBytes(elsewhere), Text(Original));
     EXPECT_EQ(LocalDosTimeOf(target + "\\keep.txt"), 0x5A8Cu << 16 | 0x6A48u);
     EXPECT_EQ(ListTree(target), std::vector<std::string>{"keep.txt"});
+}
+
+// A disk that fills while the replacement is written. The drive is a small file system that
+// tests/e2e/full_disk.sh mounts and names in KELVOR_FULL_DISK.
+TEST(FullDisk, AReplacementThatDoesNotFitLeavesTheOldFile) {
+    const char* drive = std::getenv("KELVOR_FULL_DISK");
+    if (!drive) GTEST_SKIP() << "no size-limited drive: " << (std::getenv("KELVOR_FULL_DISK_MISSING") ?: "not set up");
+    TempFolder folder;
+    const std::string target = std::string(drive) + "\\out", kept = target + "\\keep.txt";
+    CreateDirectoryA(target.c_str(), nullptr);
+    WriteFileBytes(kept, Text(Original));
+    const std::string image = MakeImageAround(folder, MakeZip({{"keep.txt", Bytes(1 << 20, 'n'), 0}}));
+
+    DrivenProgram program;
+    ASSERT_TRUE(program.Start(Quoted(image) + " -auto " + Quoted(target)));
+    EXPECT_TRUE(program.Answer(OverwriteQuestion(kept), IDYES)) << program.Transcript();
+    EXPECT_TRUE(program.Answer("Error writing to " + kept + ".  Possible cause: disk full.", IDOK))
+        << program.Transcript();
+    EXPECT_EQ(program.WaitForExit(), Failed) << program.Transcript();
+    EXPECT_EQ(ReadFileBytes(kept), Text(Original));
+    EXPECT_EQ(ListTree(target), std::vector<std::string>{"keep.txt"});
+    DeleteFileA(kept.c_str());
+    RemoveDirectoryA(target.c_str());
 }
 
 }  // namespace
