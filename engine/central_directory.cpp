@@ -76,13 +76,15 @@ int CheckEntry(uint64_t& position, const unsigned char* central) {
     const unsigned nameLength = Le16(central + 28), extraLength = Le16(central + 30);
     if (nameLength > MaxEntryNameLength) return MsgNameTooLong;
     if (Le32(central + 42) != position || Le16(central + 34) != 0) return MsgImageDamaged;
-    unsigned char signature[4];
+    // Signature, header and name in one read: an entry costs one seek and one or two reads.
+    unsigned char head[LocalHeaderSize + MaxEntryNameLength];
+    if (!ReadAt(position, head, LocalHeaderSize + nameLength) || !IsSignature(head, SigLocalFile))
+        return MsgImageDamaged;
     LocalHeaderRecord local;
-    char name[MaxEntryNameLength];
-    if (!ReadAt(position, signature, 4) || !IsSignature(signature, SigLocalFile) ||
-        _lread(ArchiveFile, &local, sizeof local) != sizeof local || local.NameLength != nameLength ||
-        _lread(ArchiveFile, name, nameLength) != nameLength ||
-        _lread(ArchiveFile, LocalExtra, local.ExtraLength) != local.ExtraLength)
+    CopyMemory(&local, head + 4, sizeof local);
+    const char* name = reinterpret_cast<const char*>(head + LocalHeaderSize);
+    if (local.NameLength != nameLength ||
+        (local.ExtraLength && _lread(ArchiveFile, LocalExtra, local.ExtraLength) != local.ExtraLength))
         return MsgImageDamaged;
     const char* centralName = reinterpret_cast<const char*>(central + CentralHeaderSize);
     const uint16_t flags = Le16(central + 8);
