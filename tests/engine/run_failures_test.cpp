@@ -151,21 +151,6 @@ TEST_F(RunFailures, AbortAskedDuringARun) {
     MainWindow = nullptr;
 }
 
-// Aborted while it replaces a file, the entry leaves the old file as it was and nothing of its own.
-TEST_F(RunFailures, AbortDuringAReplacementKeepsTheOldFile) {
-    MainWindow = CreateWindowA("STATIC", "dialog", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    WriteFileBytes(target / "keep.txt", Text("ORIGINAL USER DATA"));
-    PostMessageA(MainWindow, WM_LBUTTONDOWN, 0, 0);
-    ScriptAnswers({IDYES, IDYES});  // overwrite, then abort
-    EXPECT_EQ(RunArchive(MakeZip({{"keep.txt", Bytes(300000, 'n'), 0}}), "abort.zip", target.Path()), RunAborted);
-    ASSERT_EQ(BoxesSeen.size(), 2u);
-    EXPECT_EQ(BoxesSeen[1].Text, "Abort unzip operation?");
-    EXPECT_EQ(ReadFileBytes(target / "keep.txt"), Text("ORIGINAL USER DATA"));
-    EXPECT_EQ(ListTree(target.Path()), std::vector<std::string>{"keep.txt"});
-    DestroyWindow(MainWindow);
-    MainWindow = nullptr;
-}
-
 TEST_F(RunFailures, InputAimedElsewhereIsSwallowed) {
     MainWindow = CreateWindowA("STATIC", "dialog", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     HWND other = CreateWindowA("STATIC", "other", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);

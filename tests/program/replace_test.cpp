@@ -85,6 +85,26 @@ TEST(Replace, AFailedEntryLeavesTheOldFileAsItWas) {
     }
 }
 
+// The user's abort during the entry: the click waits in the queue behind the command, so the
+// entry's first poll finds it.
+TEST(Replace, AnAbortDuringTheEntryLeavesTheOldFile) {
+    TempFolder folder;
+    const std::string target = folder / "out";
+    CreateDirectoryA(target.c_str(), nullptr);
+    WriteFileBytes(target + "\\keep.txt", Text(Original));
+    const std::string image = MakeImageAround(folder, MakeZip({{"keep.txt", Bytes(3 << 20, 'n'), 0}}));
+    DrivenProgram program;
+    HWND dialog = StartToDialog(program, image);
+    ASSERT_NE(dialog, nullptr);
+    SendMessageA(GetDlgItem(dialog, OverwriteBoxId), BM_SETCHECK, BST_CHECKED, 0);
+    UnzipInto(dialog, target);
+    ClickOn(dialog);
+    ASSERT_TRUE(program.Answer("Abort unzip operation?", IDYES)) << program.Transcript();
+    EXPECT_EQ(program.WaitForExit(), Cancelled) << program.Transcript();
+    EXPECT_EQ(ReadFileBytes(target + "\\keep.txt"), Text(Original));
+    EXPECT_EQ(ListTree(target), std::vector<std::string>{"keep.txt"});
+}
+
 // A replaced file is a new file in the old one's place: another hard link to the old data
 // keeps it, and nothing else of the run stays in the folder.
 TEST(Replace, ACheckedEntryTakesTheOldFilesPlace) {
