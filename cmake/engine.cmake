@@ -69,6 +69,7 @@ target_link_options(engine_tests_win32 PRIVATE ${STATIC_RUNTIME})
 # full-disk cases from their scripts, which sign the images or mount the small disk first. UTF-8
 # names and the program's own path run in both.
 add_gtest_program(engine_tests_win32 --gtest_filter=-DoubleByte.*:SignedImage.*:FullDisk.*)
+set_tests_properties(engine_tests_win32 PROPERTIES ENVIRONMENT KELVOR_CODE_PAGE=1252)
 
 # The full archiver as the tests register it: it only records how it was started.
 add_executable(recording_archiver ${PROJECT_SOURCE_DIR}/tests/full_archiver/recording_archiver.cpp)
@@ -100,10 +101,11 @@ add_custom_command(OUTPUT ${JAPANESE_LOCALE_DIR}/ja_JP.UTF-8/LC_CTYPE
 add_custom_target(japanese_locale DEPENDS ${JAPANESE_LOCALE_DIR}/ja_JP.UTF-8/LC_CTYPE)
 add_dependencies(engine_tests_win32 japanese_locale)
 add_test(NAME double_byte_folders
-         COMMAND engine_tests_win32 --gtest_filter=DoubleByte.*:UnicodeNames.*:OwnPath.*
+         COMMAND engine_tests_win32 --gtest_filter=CodePage.*:DoubleByte.*:UnicodeNames.*:OwnPath.*
                  --gtest_output=xml:test-results/double_byte_folders.xml
          WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-set_tests_properties(double_byte_folders PROPERTIES ENVIRONMENT "LC_ALL=ja_JP.UTF-8;LOCPATH=${JAPANESE_LOCALE_DIR}"
+set_tests_properties(double_byte_folders PROPERTIES
+                     ENVIRONMENT "LC_ALL=ja_JP.UTF-8;LOCPATH=${JAPANESE_LOCALE_DIR};KELVOR_CODE_PAGE=932"
                      TIMEOUT 120)
 
 # The pictures in the docs, taken by driving the stub (scripts/screenshots).

@@ -61,20 +61,18 @@ else()
   endforeach()
 
   file(GLOB TOOLS_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/tools/*.cpp)
-  if(TOOLS_TEST_SOURCES)
-    add_executable(tools_tests ${TOOLS_TEST_SOURCES})
-    target_compile_definitions(tools_tests PRIVATE
-      KELVOR_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
-      KELVOR_BUILD="${PROJECT_SOURCE_DIR}/build"
-      KELVOR_SOURCE="${PROJECT_SOURCE_DIR}"
-      KELVOR_SFXBUILD="$<TARGET_FILE:sfxbuild>")
-    target_link_libraries(tools_tests PRIVATE sfxbuild_core_asan GTest::gtest_main ZLIB::ZLIB)
-    add_dependencies(tools_tests sfxbuild)
-    # One suite, run once with each tree's test stub: the builder takes both kinds.
-    foreach(kind win32 win64)
-      add_test(NAME tools_tests_${kind} COMMAND tools_tests --gtest_output=xml:test-results/tools_tests_${kind}.xml
-               WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-      set_tests_properties(tools_tests_${kind} PROPERTIES TIMEOUT 300 ENVIRONMENT KELVOR_TEST_STUB_KIND=${kind})
-    endforeach()
-  endif()
+  add_executable(tools_tests ${TOOLS_TEST_SOURCES})
+  target_compile_definitions(tools_tests PRIVATE
+    KELVOR_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
+    KELVOR_BUILD="${PROJECT_SOURCE_DIR}/build"
+    KELVOR_SOURCE="${PROJECT_SOURCE_DIR}"
+    KELVOR_SFXBUILD="$<TARGET_FILE:sfxbuild>")
+  target_link_libraries(tools_tests PRIVATE sfxbuild_core_asan GTest::gtest_main ZLIB::ZLIB)
+  add_dependencies(tools_tests sfxbuild)
+  # One suite, run once with each tree's test stub: the builder takes both kinds.
+  foreach(kind win32 win64)
+    add_test(NAME tools_tests_${kind} COMMAND tools_tests --gtest_output=xml:test-results/tools_tests_${kind}.xml
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(tools_tests_${kind} PROPERTIES TIMEOUT 300 ENVIRONMENT KELVOR_TEST_STUB_KIND=${kind})
+  endforeach()
 endif()

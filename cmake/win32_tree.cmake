@@ -11,14 +11,10 @@ find_package(ZLIB REQUIRED)
 # One static program: nothing to copy beside it for Wine to find.
 set(STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 
-if(NOT CODEC_SOURCES OR NOT CODEC_TEST_SOURCES)
-  message(STATUS "codec sources or tests not written yet: codec_tests_win32 skipped")
-  return()
-endif()
-
-# The real kernel32 LocalAlloc stands in for the host double here.
+# The real kernel32 LocalAlloc stands in for the host double here; the heap is counted on the
+# host only.
 set(WIN32_SUPPORT_SOURCES ${SUPPORT_SOURCES})
-list(REMOVE_ITEM WIN32_SUPPORT_SOURCES ${HOST_LOCAL_MEMORY})
+list(REMOVE_ITEM WIN32_SUPPORT_SOURCES ${HOST_LOCAL_MEMORY} ${PROJECT_SOURCE_DIR}/tests/support/counting_heap.cpp)
 
 add_executable(codec_tests_win32 ${CODEC_TEST_SOURCES} ${WIN32_SUPPORT_SOURCES} ${CODEC_SOURCES})
 target_include_directories(codec_tests_win32 PRIVATE ${PROJECT_SOURCE_DIR})

@@ -264,10 +264,13 @@ TEST(InflateEdges, DecodingAllocatesNothing) {
     const Bytes data = MakeText(300000);
     for (int strategy : {Z_DEFAULT_STRATEGY, Z_FIXED}) {
         const Bytes stream = ZlibDeflate(data, 9, strategy);
-        ASSERT_EQ(RunInflate(stream.data(), stream.size()), 0);
+        CountingHeap = true;
+        const int result = RunInflate(stream.data(), stream.size());
+        CountingHeap = false;
+        ASSERT_EQ(result, 0);
         EXPECT_TRUE(Log.Output == data);
     }
-    EXPECT_EQ(Allocator.Calls, 0u);
+    EXPECT_EQ(Allocator.Calls, 0u);  // neither LocalAlloc nor new
 }
 #endif
 

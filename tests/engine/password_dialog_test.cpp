@@ -19,13 +19,14 @@ struct Step {
 std::deque<Step> Steps;
 int DialogsSeen;
 
-// Each tick finds the dialog, types and presses the next step's button.
+// Each tick finds the dialog, types and presses the next step's button. A dialog that no step
+// expects is counted and cancelled, so that it fails the test instead of hanging it.
 void CALLBACK Answer(HWND, UINT, UINT_PTR, DWORD) {
     HWND dialog = FindWindowA(nullptr, "Kelvor Self-Extractor - Password");
-    if (!dialog || Steps.empty()) return;
+    if (!dialog) return;
     DialogsSeen++;
-    Step step = Steps.front();
-    Steps.pop_front();
+    const Step step = Steps.empty() ? Step{"", IDCANCEL} : Steps.front();
+    if (!Steps.empty()) Steps.pop_front();
     SetDlgItemTextA(dialog, 402, step.Text.c_str());
     SendMessageA(GetDlgItem(dialog, step.Button), BM_CLICK, 0, 0);
 }

@@ -2,10 +2,19 @@
 // be a backslash that byte-wise path handling would take for a separator. Runs in code page
 // 932: ctest's double_byte_folders starts these tests under a Japanese locale.
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include "startup/format_text.h"
 #include "tests/program/program_support.h"
 
 namespace {
+
+// Tests that need one code page skip in another, so a locale that failed to take would turn a run
+// into skips: each ctest run names the code page it set up, and this fails when it is not the one.
+TEST(CodePage, IsTheOneThisRunSetUp) {
+    const char* expected = std::getenv("KELVOR_CODE_PAGE");
+    if (!expected) GTEST_SKIP() << "KELVOR_CODE_PAGE names the code page ctest sets up";
+    EXPECT_EQ(GetACP(), std::strtoul(expected, nullptr, 10));
+}
 
 // U+8868 in code page 932: its second byte is that of a backslash.
 const char BackslashByteName[] = "\x95\x5C";

@@ -12,6 +12,7 @@
 ArchiveReaderState ArchiveReader;
 DecodeLog Log;
 long (*LiveBlocks)();
+bool CountingHeap;
 
 namespace {
 
@@ -21,7 +22,10 @@ DecodeOptions Options;
 std::unique_ptr<unsigned char[]> Block;
 std::jmp_buf Recovery;
 
-[[noreturn]] void Unwind() { std::longjmp(Recovery, 1); }
+[[noreturn]] void Unwind() {
+    CountingHeap = false;  // the doubles that would put it back are left
+    std::longjmp(Recovery, 1);
+}
 
 // The frame that arms the recovery point holds nothing with a destructor.
 int InflateWithRecovery() {
@@ -29,9 +33,7 @@ int InflateWithRecovery() {
     return Inflate();
 }
 
-}  // namespace
-
-uint32_t RefillInput() {
+uint32_t RefillFromSource() {
     if (SourceAt == SourceSize) {
         if (++Log.RefillsPastEnd > Options.MaxRefillsPastEnd) Unwind();
         return 0;
@@ -50,10 +52,28 @@ uint32_t RefillInput() {
     return static_cast<uint32_t>(n);
 }
 
-void FlushWindow(unsigned count) {
+void CollectWindow(unsigned count) {
     Log.Flushes.push_back(count);
     if (Log.Output.size() + count > Options.MaxOutput) Unwind();
     Log.Output.insert(Log.Output.end(), InflateDecoder.Window, InflateDecoder.Window + count);
+}
+
+}  // namespace
+
+// What the doubles allocate is not the decoder's; they unwind with nothing to put back.
+uint32_t RefillInput() {
+    const bool counting = CountingHeap;
+    CountingHeap = false;
+    const uint32_t delivered = RefillFromSource();
+    CountingHeap = counting;
+    return delivered;
+}
+
+void FlushWindow(unsigned count) {
+    const bool counting = CountingHeap;
+    CountingHeap = false;
+    CollectWindow(count);
+    CountingHeap = counting;
 }
 
 void FatalError(const char* text) {

@@ -51,3 +51,7 @@ struct AllocatorDouble {
     long Live = 0;
 };
 extern AllocatorDouble Allocator;
+
+// While set, the host test build's operator new counts its calls in Allocator.Calls. The
+// doubles clear it while they run, so that only the decoder's own allocations count.
+extern bool CountingHeap;
