@@ -51,10 +51,9 @@ void UnpackMessageTable();
 // Text number index (0 to 51), or the main dialog template for 52.
 const char* MessageText(int index);
 
-// Texts kept outside the table: needed before it exists, or by the decoder.
+// Texts kept outside the table: needed before it exists, or added beside it.
 constexpr char HeaderCorruptText[] =
     "Kelvor Self-Extractor header corrupt.  Possible cause:  bad disk or file transfer error";
-constexpr char NotEnoughMemoryText[] = "not enough memory";
 constexpr char UnnamedPathText[] =
     "Kelvor cannot be started on %s: its path holds characters\nthat the system's code page cannot show.";
 constexpr char UnsupportedFolderText[] =

@@ -7,11 +7,9 @@
 #include "codec/inflate.h"
 #include "engine/archive_reader.h"
 #include "engine/output_sink.h"
-#include "startup/fatal_error.h"
 
 ArchiveReaderState ArchiveReader;
 DecodeLog Log;
-long (*LiveBlocks)();
 bool CountingHeap;
 
 namespace {
@@ -76,12 +74,6 @@ void FlushWindow(unsigned count) {
     CountingHeap = counting;
 }
 
-void FatalError(const char* text) {
-    Log.FatalText = text;
-    Log.LiveAtFatal = LiveBlocks ? LiveBlocks() : -1;
-    Unwind();
-}
-
 void EnsureWindow() {
     static unsigned char* buffer = static_cast<unsigned char*>(std::calloc(WindowBufferSize, 1));
     if (InflateDecoder.WindowBuffer != buffer) SetWindowBuffer(buffer);
@@ -98,9 +90,7 @@ int RunInflate(const unsigned char* data, size_t size, size_t chunk, DecodeOptio
     EnsureWindow();
     Log.Output.clear();  // keeps its capacity from one run to the next
     Log.Flushes.clear();
-    Log.FatalText.clear();
     Log.Refills = Log.RefillsPastEnd = 0;
-    Log.LiveAtFatal = -1;
     Source = data;
     SourceSize = size;
     SourceAt = 0;

@@ -1,16 +1,13 @@
-// Doubles for the calls the codecs make: a byte source, an output collector, FatalError.
+// Doubles for the calls the codecs make: a byte source and an output collector.
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 // What the doubles saw during one decode.
 struct DecodeLog {
     std::vector<unsigned char> Output;   // every byte handed to FlushWindow
     std::vector<unsigned> Flushes;       // the count of each FlushWindow call
-    std::string FatalText;               // the text of a FatalError, if one was called
-    long LiveAtFatal = -1;               // LiveBlocks() when FatalError was called
     size_t Refills = 0;                  // RefillInput calls that delivered bytes
     size_t RefillsPastEnd = 0;           // RefillInput calls after the input was used up
 };
@@ -26,14 +23,11 @@ struct DecodeOptions {
     bool ExactBlocks = true;
 };
 
-// Counts the allocator's live blocks where the allocator can tell; null elsewhere.
-extern long (*LiveBlocks)();
-
 // Result of RunInflate when the decode unwound instead of returning.
 constexpr int Unwound = -1;
 
 // Decodes data delivered in blocks of chunk bytes. Clears Log first. Returns Inflate's
-// result, or Unwound after FatalError or a limit; tables are then released.
+// result, or Unwound after a limit.
 int RunInflate(const unsigned char* data, size_t size, size_t chunk = 2048, DecodeOptions options = {});
 
 // The decoder's window, allocated zero-filled once, as the program does at start-up.
@@ -43,12 +37,9 @@ void EnsureWindow();
 // a decode depends on its input alone.
 void ResetWindow();
 
-// Host allocator double: fails the allocation with this 1-based number (0: never) and
-// counts blocks still allocated. Only the host build links it.
+// Host allocator double: counts the local heap's allocations. Only the host build links it.
 struct AllocatorDouble {
-    size_t FailAt = 0;
     size_t Calls = 0;
-    long Live = 0;
 };
 extern AllocatorDouble Allocator;
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
-#include "codec/local_memory.h"
+#include "tests/support/local_memory.h"
 
 using BYTE = unsigned char;
 using WORD = uint16_t;
