@@ -2,8 +2,7 @@
 #include "codec/inflate.h"
 #include <cstring>
 #include "codec/huffman_table.h"
-#include "engine/archive_reader.h"
-#include "engine/output_sink.h"
+#include "codec/inflate_io.h"
 
 InflateDecoderRecord InflateDecoder;
 

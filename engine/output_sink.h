@@ -1,6 +1,7 @@
 // Where entry output goes: 2048-byte blocks to the output file, or memory when unpacking.
 #pragma once
 #include <cstdint>
+#include "codec/inflate_io.h"
 
 struct OutputSinkState {
     unsigned char* OutputBlock;  // IoBlockSize bytes used
@@ -19,8 +20,6 @@ extern bool MeterShown;
 enum : int { StatusLineId = 109, MeterId = 201 };
 
 void FlushOutput();
-// Hands over the first count bytes (at most 32,768) of the decoder's window; 0 does nothing.
-void FlushWindow(unsigned count);
 void CheckWrite(unsigned written);
 
 // BytesDone as a percentage of TotalSize; a total of 0 counts as done.

@@ -5,8 +5,7 @@
 #include <cstring>
 #include <memory>
 #include "codec/inflate.h"
-#include "engine/archive_reader.h"
-#include "engine/output_sink.h"
+#include "codec/inflate_io.h"
 
 ArchiveReaderState ArchiveReader;
 DecodeLog Log;
