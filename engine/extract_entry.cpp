@@ -8,6 +8,7 @@
 #include "engine/file_system.h"
 #include "engine/local_header.h"
 #include "engine/output_sink.h"
+#include "engine/progress.h"
 #include "engine/replace_file.h"
 #include "engine/target_path.h"
 #include "image/message_table.h"
@@ -38,8 +39,7 @@ void ShowEntryStatus() {
     if (MeterShown) return;  // the meter paints the same text itself
     char text[292];
     FormatUnzippingText(text);
-    SetDlgItemTextA(MainWindow, StatusLineId, text);
-    InvalidateRect(GetDlgItem(MainWindow, StatusLineId), nullptr, FALSE);
+    ShowStatusText(text);
 }
 
 // A new file is written in place; an existing one only through its replacement.

@@ -4,6 +4,7 @@
 #include "codec/crc32.h"
 #include "codec/inflate.h"
 #include "engine/archive_reader.h"
+#include "engine/progress.h"
 #include "engine/target_path.h"
 #include "image/message_table.h"
 #include "image/sfx_config.h"
@@ -11,7 +12,6 @@
 #include "startup/fatal_error.h"
 #include "startup/program_state.h"
 #include "startup/recovery_point.h"
-#include "ui/meter.h"
 
 OutputSinkState OutputSink;
 uint32_t BytesDone, LastMeterBytes, FilesDone;
@@ -37,9 +37,7 @@ void CountBlock(unsigned count) {
     if (now - LastMeterRefresh >= MeterRefreshInterval) {
         LastMeterRefresh = now;
         LastMeterBytes = BytesDone;
-        if (MeterShown) SendDlgItemMessageA(MainWindow, MeterId, MTR_SETPOS, MeterPercent(), 0);
-        InvalidateRect(GetDlgItem(MainWindow, MeterId), nullptr, FALSE);
-        UpdateWindow(MainWindow);
+        ShowMeterPosition();
     }
 }
 

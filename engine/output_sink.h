@@ -16,9 +16,6 @@ extern OutputSinkState OutputSink;
 extern uint32_t BytesDone, LastMeterBytes, FilesDone;
 extern bool MeterShown;
 
-// Control ids of the dialog that the sink updates.
-enum : int { StatusLineId = 109, MeterId = 201 };
-
 void FlushOutput();
 void CheckWrite(unsigned written);
 

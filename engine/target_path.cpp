@@ -6,12 +6,12 @@
 #include "engine/file_system.h"
 #include "engine/output_sink.h"
 #include "engine/path_text.h"
+#include "engine/progress.h"
 #include "image/message_table.h"
 #include "startup/fatal_error.h"
 #include "startup/message_box.h"
 #include "startup/program_state.h"
 #include "startup/recovery_point.h"
-#include "ui/meter.h"
 
 namespace {
 
@@ -179,11 +179,7 @@ void CreateFoldersOf(const Char* path, bool directoryEntry) {
 template <typename Char>
 bool ConfirmOverwriteOf(const Char* path) {
     if (OverwriteWithoutPrompt || !PathExists(path)) return true;
-    if (MeterShown) {
-        SendDlgItemMessageA(MainWindow, MeterId, MTR_SETPOS, MeterPercent(), 0);
-        InvalidateRect(GetDlgItem(MainWindow, MeterId), nullptr, FALSE);
-        UpdateWindow(MainWindow);
-    }
+    if (MeterShown) ShowMeterPosition();
     SetCurrentName(path);
     char question[320];
     wsprintfA(question, MessageText(MsgOverwriteQuestion), CurrentName);

@@ -19,6 +19,7 @@
 #include "ui/default_folder.h"
 #include "ui/full_archiver.h"
 #include "ui/meter.h"
+#include "ui/progress_view.h"
 #include "ui/password_dialog.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // Times one whole extraction run of an archive or image through the engine, under Wine.
 #include <windows.h>
+#include "ui/progress_view.h"
 #include <cstdio>
 #include <cstring>
 #include "codec/crc32.h"

@@ -1,0 +1,18 @@
+// A run's progress in the main dialog: the meter's position and the status line.
+#include "ui/progress_view.h"
+#include <windows.h>
+#include "engine/output_sink.h"
+#include "engine/progress.h"
+#include "startup/program_state.h"
+#include "ui/meter.h"
+
+void ShowMeterPosition() {
+    if (MeterShown) SendDlgItemMessageA(MainWindow, MeterId, MTR_SETPOS, MeterPercent(), 0);
+    InvalidateRect(GetDlgItem(MainWindow, MeterId), nullptr, FALSE);
+    UpdateWindow(MainWindow);
+}
+
+void ShowStatusText(const char* text) {
+    SetDlgItemTextA(MainWindow, StatusLineId, text);
+    InvalidateRect(GetDlgItem(MainWindow, StatusLineId), nullptr, FALSE);
+}
