@@ -1,4 +1,4 @@
-// Opening the archive file, and its position and size through the calls that take their high halves.
+// The archive file's position and size through the calls that take their high halves.
 #include "engine/archive_seek.h"
 #include <windows.h>
 #include "engine/archive_reader.h"
@@ -18,13 +18,6 @@ bool MoveArchive(uint64_t distance, DWORD origin, uint64_t& position) {
 }
 
 }  // namespace
-
-int OpenForReading(const wchar_t* path, bool denyWrite) {
-    const DWORD share = FILE_SHARE_READ | (denyWrite ? 0 : FILE_SHARE_WRITE);
-    HANDLE file = CreateFileW(path, GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    // Handles fit in 32 bits on 64-bit Windows too, as the narrow calls' HFILE relies on.
-    return file == INVALID_HANDLE_VALUE ? HFILE_ERROR : static_cast<int>(reinterpret_cast<INT_PTR>(file));
-}
 
 bool SeekArchive(uint64_t position) {
     uint64_t landed;

@@ -5,10 +5,6 @@
 // _llseek takes and returns a LONG: an offset of 2 GiB or more would turn into a seek
 // backwards, or into -1, its failure value, which a check against the wanted offset passes.
 
-// Opens a file for reading, as a HFILE; others may read it too, and write to it unless
-// denyWrite. HFILE_ERROR when that failed.
-int OpenForReading(const wchar_t* path, bool denyWrite);
-
 // Moves to position from the start of the file; false when it lies past the file's end.
 bool SeekArchive(uint64_t position);
 uint64_t ArchivePosition();

@@ -7,12 +7,14 @@
 namespace {
 
 // Best fit would show U+FF0F as '/', so a name would read as another path. A system whose
-// ANSI code page is UTF-8 holds every character and takes no such flag.
-int ToAnsi(const wchar_t* text, char* out, int size) {
+// ANSI code page is UTF-8 holds every character and takes neither the flag nor a default.
+int ToAnsi(const wchar_t* text, char* out, int size, const char* missing, BOOL* lossy) {
     const bool utf8 = GetACP() == CP_UTF8;
-    return WideCharToMultiByte(CP_ACP, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, text, -1, out, size, utf8 ? nullptr : "?",
-                               nullptr);
+    return WideCharToMultiByte(CP_ACP, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, text, -1, out, size, utf8 ? nullptr : missing,
+                               utf8 ? nullptr : lossy);
 }
+
+int ToAnsi(const wchar_t* text, char* out, int size) { return ToAnsi(text, out, size, "?", nullptr); }
 
 bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
@@ -29,6 +31,11 @@ void ShowableName(const wchar_t* path, char* out, int size) {
         }
     }
     out[0] = '\0';
+}
+
+bool ExactAnsi(const wchar_t* text, char* out, int size) {
+    BOOL lossy = FALSE;
+    return ToAnsi(text, out, size, nullptr, &lossy) && !lossy;
 }
 
 const char* ShownFileName(const char* path) {

@@ -5,6 +5,10 @@
 // code page lacks becomes '?', never a look-alike, and a path too long loses its start to "...".
 void ShowableName(const wchar_t* path, char* out, int size);
 
+// A UTF-16 text in the ANSI code page exactly, in at most size - 1 bytes; false when the code
+// page lacks one of its characters or it is too long: never a look-alike in its place.
+bool ExactAnsi(const wchar_t* text, char* out, int size);
+
 // CurrentName from the path being worked on.
 void SetCurrentName(const char* path);
 void SetCurrentName(const wchar_t* path);

@@ -90,6 +90,11 @@ bool IsWritableFileOf(const Char* path) {
 
 }  // namespace
 
+int OpenForReading(const wchar_t* path, bool denyWrite) {
+    const DWORD share = FILE_SHARE_READ | (denyWrite ? 0 : FILE_SHARE_WRITE);
+    return AsHfile(CreateFileW(path, GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
 int CreateNewFile(const char* path, bool* exists) { return CreateNewFileOf(path, exists); }
 int CreateNewFile(const wchar_t* path, bool* exists) { return CreateNewFileOf(path, exists); }
 bool CreateUniqueFile(const char* folder, char* name) { return TempFileName(folder, name) != 0; }

@@ -1,4 +1,5 @@
-// The file-system questions the engine asks: drives, existing items, links, new folders.
+// The file system as the engine uses it: drives, existing items, links, new folders, and the
+// files it opens, creates and replaces.
 #pragma once
 #include <cstdint>
 
@@ -25,6 +26,9 @@ constexpr bool IsLinkTag(uint32_t attributes, uint32_t tag) {
     return (attributes & ReparsePoint) && (!(tag & MicrosoftTag) || (tag & NameSurrogate));
 }
 
+// Opens a file for reading, as a HFILE; others may read it too, and write to it unless
+// denyWrite. HFILE_ERROR when that failed.
+int OpenForReading(const wchar_t* path, bool denyWrite);
 // Creates a file that must be new for writing, shared as the narrow _lcreat shares it;
 // HFILE_ERROR when that failed, with *exists telling whether something stood at the path.
 int CreateNewFile(const char* path, bool* exists);

@@ -2,7 +2,7 @@
 #include "engine/spanned_volumes.h"
 #include <windows.h>
 #include "engine/archive_reader.h"
-#include "engine/archive_seek.h"
+#include "engine/file_system.h"
 #include "image/message_table.h"
 #include "startup/fatal_error.h"
 #include "startup/message_box.h"

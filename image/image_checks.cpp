@@ -4,6 +4,7 @@
 #include "codec/crc32.h"
 #include "engine/archive_reader.h"
 #include "engine/archive_seek.h"
+#include "engine/file_system.h"
 #include "engine/zip_signatures.h"
 #include "image/message_table.h"
 #include "image/pe_headers.h"

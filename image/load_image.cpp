@@ -4,7 +4,7 @@
 #include "codec/crc32.h"
 #include "codec/inflate.h"
 #include "engine/archive_reader.h"
-#include "engine/archive_seek.h"
+#include "engine/file_system.h"
 #include "engine/output_sink.h"
 #include "engine/spanned_volumes.h"
 #include "engine/zip_signatures.h"

@@ -275,10 +275,10 @@ std::string ReadCentralDirectory(const Bytes& zip, const EndRecord& end, bool wi
     archive.Comment.assign(zip.begin() + static_cast<long>(end.At + EndRecordSize), zip.end());
     // ZIP tools, and the stub, take the end record nearest the end of the file: one inside the
     // comment would be taken for the archive's.
-    const unsigned char endSignature[] = {'P', 'K', 5, 6};
-    if (std::search(archive.Comment.begin(), archive.Comment.end(), std::begin(endSignature), std::end(endSignature)) !=
-        archive.Comment.end())
-        return "the archive's comment holds an end record's signature, which ZIP tools would take for the archive's end";
+    for (size_t p = 0; p + 4 <= archive.Comment.size(); p++)
+        if (GetU32(&archive.Comment[p]) == EndRecordSignature)
+            return "the archive's comment holds an end record's signature, which ZIP tools would take for the "
+                   "archive's end";
     size_t p = end.CentralOffset;
     for (unsigned index = 1; index <= end.Entries; index++) {
         const std::string number = "central directory entry " + std::to_string(index) + ": ";

@@ -1,6 +1,7 @@
 // Finding the full archiver in the registry and starting it on the program's own file.
 #include "ui/full_archiver.h"
 #include <windows.h>
+#include "engine/display_name.h"
 #include "image/message_table.h"
 #include "image/sfx_config.h"
 #include "startup/message_box.h"
@@ -34,16 +35,6 @@ bool RunCommandLine(const char* program, const char* commandLine, const char* ar
     return true;
 }
 
-// OwnPath in the ANSI code page for the archiver's narrow command line: exactly, or not at all.
-// Best fit would hand it the path of another file, one that a look-alike character names.
-bool NarrowOwnPath(char* path, int size) {
-    BOOL lossy = FALSE;
-    const bool utf8 = GetACP() == CP_UTF8;  // holds every character, and takes no such flag
-    return WideCharToMultiByte(CP_ACP, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, OwnPath, -1, path, size, nullptr,
-                               utf8 ? nullptr : &lossy) &&
-           !lossy;
-}
-
 bool OpenInFullArchiver() {
     char value[RegistryValueSize], program[RegistryValueSize];
     LONG size = sizeof value;
@@ -53,8 +44,9 @@ bool OpenInFullArchiver() {
         ShowMessageBox(MessageText(MsgArchiverMissing), MB_OK);
         return false;
     }
+    // The archiver's command line is narrow: a best-fit path would name another file.
     char ownPath[OwnPathSize];
-    if (!NarrowOwnPath(ownPath, sizeof ownPath)) {
+    if (!ExactAnsi(OwnPath, ownPath, sizeof ownPath)) {
         wsprintfA(MessageBuffer, UnnamedPathText, ShownOwnPath);
         ShowMessageBox(MessageBuffer, MB_OK | MB_ICONERROR);
         return false;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <zlib.h>
-#include <cstring>
 #include "engine/output_sink.h"
 #include "image/message_table.h"
 #include "startup/fatal_error.h"
@@ -77,15 +76,8 @@ TEST_F(CraftedArchive, SkipsAnEntryOfMoreThan2GiB) {
     // later than MakeZip put them, and so do their offsets.
     Bytes zip = MakeZip({big, {"after.txt", Text("after"), 0}});
     const size_t localSize = 30 + big.Name.size(), end = zip.size() - 22;
-    auto addBig = [&](size_t at) {
-        uint32_t value;
-        std::memcpy(&value, &zip[at], 4);
-        value += static_cast<uint32_t>(BigSize);
-        std::memcpy(&zip[at], &value, 4);
-    };
-    uint32_t centralOffset;
-    std::memcpy(&centralOffset, &zip[end + 16], 4);
-    addBig(centralOffset + 46 + big.Name.size() + 42);
+    auto addBig = [&](size_t at) { PutLe32(zip, at, GetLe32(zip, at) + static_cast<uint32_t>(BigSize)); };
+    addBig(GetLe32(zip, end + 16) + 46 + big.Name.size() + 42);
     addBig(end + 16);
     const Bytes tail(zip.begin() + static_cast<long>(localSize), zip.end());
 

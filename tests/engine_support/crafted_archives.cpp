@@ -10,19 +10,8 @@ Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 Bytes HiddenArchive() { return MakeZip({{"hidden.txt", Text("not in any listing"), 0}}); }
 
-uint32_t Get32(const Bytes& b, size_t at) {
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
-void Set16(Bytes& b, size_t at, unsigned v) {
-    b[at] = static_cast<unsigned char>(v);
-    b[at + 1] = static_cast<unsigned char>(v >> 8);
-}
-void Set32(Bytes& b, size_t at, uint32_t v) {
-    Set16(b, at, v & 0xFFFF);
-    Set16(b, at + 2, v >> 16);
-}
 // Where MakeZip put the central directory: it writes no comment.
-size_t CentralOffset(const Bytes& zip) { return Get32(zip, zip.size() - 22 + 16); }
+size_t CentralOffset(const Bytes& zip) { return GetLe32(zip, zip.size() - 22 + 16); }
 
 // "readme.txt" first, then the given entry, with its central header dropped.
 Bytes WithLocalOnlyEntry(const CraftedEntry& hidden) {
@@ -32,16 +21,16 @@ Bytes WithLocalOnlyEntry(const CraftedEntry& hidden) {
     const size_t second = 46 + hidden.Name.size() + hidden.Extra.size();
     zip.erase(zip.begin() + static_cast<long>(central + first), zip.begin() + static_cast<long>(central + first + second));
     const size_t end = zip.size() - 22;
-    Set16(zip, end + 8, 1);
-    Set16(zip, end + 10, 1);
-    Set32(zip, end + 12, static_cast<uint32_t>(first));
+    PutLe16(zip, end + 8, 1);
+    PutLe16(zip, end + 10, 1);
+    PutLe32(zip, end + 12, static_cast<uint32_t>(first));
     return zip;
 }
 
 // A Unicode Path field for name over the header's name, whose CRC it carries.
 Bytes UnicodePathField(const std::string& headerName, const std::string& name) {
     Bytes field = {0x75, 0x70, 0, 0, 1};
-    Set16(field, 2, static_cast<unsigned>(5 + name.size()));
+    PutLe16(field, 2, static_cast<unsigned>(5 + name.size()));
     const uint32_t crc = CrcOf(Text(headerName));
     for (int i = 0; i < 4; i++) field.push_back(static_cast<unsigned char>(crc >> (8 * i)));
     field.insert(field.end(), name.begin(), name.end());
@@ -86,13 +75,13 @@ std::vector<DisagreeingCase> DisagreeingArchives() {
     CraftedEntry renamed{"readme.txt", payload, 0};
     renamed.Extra = UnicodePathField("readme.txt", "payload.bat");
     Bytes localField = MakeZip({renamed});
-    Set16(localField, CentralOffset(localField) + 46 + 10, 0x6666);  // the central copy: a field of no meaning
+    PutLe16(localField, CentralOffset(localField) + 46 + 10, 0x6666);  // the central copy: a field of no meaning
 
     CraftedEntry cafe{"caf\xC3\xA9.txt", Text("cafe"), 0};
     cafe.Flags = 0x800;
     Bytes localUtf8 = MakeZip({{"readme.txt", Text("readme"), 0}, cafe});
     const size_t second = CentralOffset(localUtf8) + 46 + 10;
-    Set16(localUtf8, second + 8, 0);
+    PutLe16(localUtf8, second + 8, 0);
 
     return {
         {"an entry that no central header names", WithLocalOnlyEntry({"payload.bat", payload, 0})},

@@ -31,13 +31,6 @@ Bytes Encrypt(const Bytes& plain, const char* password, unsigned char check) {
     return all;
 }
 
-uint32_t Get32(const Bytes& in, size_t at) {
-    return in[at] | in[at + 1] << 8 | in[at + 2] << 16 | static_cast<uint32_t>(in[at + 3]) << 24;
-}
-void Set32(Bytes& out, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; i++) out[at + i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
 }  // namespace
 
 uint32_t CrcOf(const Bytes& data) { return static_cast<uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size()))); }
@@ -104,16 +97,30 @@ Bytes MakeZip(const std::vector<CraftedEntry>& entries) {
     return out;
 }
 
+uint32_t GetLe32(const Bytes& bytes, size_t at) {
+    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+}
+
+void PutLe16(Bytes& bytes, size_t at, unsigned value) {
+    bytes[at] = static_cast<unsigned char>(value);
+    bytes[at + 1] = static_cast<unsigned char>(value >> 8);
+}
+
+void PutLe32(Bytes& bytes, size_t at, uint32_t value) {
+    PutLe16(bytes, at, value & 0xFFFF);
+    PutLe16(bytes, at + 2, value >> 16);
+}
+
 Bytes PlacedAt(const Bytes& zip, uint32_t base) {
     Bytes placed = zip;
     // MakeZip writes no comment: the end record is the last 22 bytes.
     const size_t end = placed.size() - 22;
-    const uint32_t centralOffset = Get32(placed, end + 16);
+    const uint32_t centralOffset = GetLe32(placed, end + 16);
     for (size_t p = centralOffset; p < end;) {
-        Set32(placed, p + 42, Get32(placed, p + 42) + base);
+        PutLe32(placed, p + 42, GetLe32(placed, p + 42) + base);
         p += 46 + (placed[p + 28] | placed[p + 29] << 8) + (placed[p + 30] | placed[p + 31] << 8) +
              (placed[p + 32] | placed[p + 33] << 8);
     }
-    Set32(placed, end + 16, centralOffset + base);
+    PutLe32(placed, end + 16, centralOffset + base);
     return placed;
 }

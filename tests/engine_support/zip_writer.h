@@ -27,6 +27,11 @@ Bytes MakeZip(const std::vector<CraftedEntry>& entries);
 
 uint32_t CrcOf(const Bytes& data);
 
+// Little-endian fields of archives, read and written in place.
+uint32_t GetLe32(const Bytes& bytes, size_t at);
+void PutLe16(Bytes& bytes, size_t at, unsigned value);
+void PutLe32(Bytes& bytes, size_t at, uint32_t value);
+
 // Makes a MakeZip archive's offsets count from the start of a file in which it begins at base,
 // as in an image.
 Bytes PlacedAt(const Bytes& zip, uint32_t base);
