@@ -3,11 +3,12 @@
 file(GLOB TOOLS_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/*.cpp)
 set(SFXBUILD_MAIN ${PROJECT_SOURCE_DIR}/tools/sfxbuild_main.cpp)
 list(REMOVE_ITEM TOOLS_SOURCES ${SFXBUILD_MAIN} ${PROJECT_SOURCE_DIR}/tools/resgen.cpp)
-# The builder shares the stub's CRC-32, its key schedule, its entry-name test and its UTF-8 decoding, so both agree
-# on every byte.
+# The builder shares the stub's CRC-32, its key schedule, its entry-name test, its UTF-8 decoding and its walk of
+# double-byte names, so both agree on every byte.
 set(TOOLS_CORE_SOURCES ${TOOLS_SOURCES} ${PROJECT_SOURCE_DIR}/codec/crc32.cpp
     ${PROJECT_SOURCE_DIR}/codec/crc32_fold.cpp ${PROJECT_SOURCE_DIR}/codec/zip_crypt.cpp
-    ${PROJECT_SOURCE_DIR}/engine/entry_name.cpp ${PROJECT_SOURCE_DIR}/engine/utf8_name.cpp)
+    ${PROJECT_SOURCE_DIR}/engine/entry_name.cpp ${PROJECT_SOURCE_DIR}/engine/utf8_name.cpp
+    ${PROJECT_SOURCE_DIR}/engine/double_byte.cpp)
 
 add_library(sfxbuild_core STATIC ${TOOLS_CORE_SOURCES})
 target_include_directories(sfxbuild_core PUBLIC ${PROJECT_SOURCE_DIR})

@@ -1,5 +1,6 @@
 // Entry names read as Windows reads file names: separators, trailing dots and blanks, letter case.
 #include "tools/entry_file_key.h"
+#include "engine/double_byte.h"
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -42,13 +43,14 @@ EntryFile EntryFileOf(const EntryNameChoice& name) {
         for (wchar_t& unit : text)
             if (unit == L'\\') unit = L'/';
     } else {
-        for (unsigned i = 0; i < name.Length; i++) {
-            const auto byte = static_cast<unsigned char>(name.Text[i]);
-            pastAscii = pastAscii || byte >= 0x80;
-            // After a byte that may lead a double-byte character, a backslash or letter may be
-            // that character's second byte.
-            const bool second = i > 0 && static_cast<unsigned char>(name.Text[i - 1]) >= 0x81;
-            text[i] = second ? byte : byte == '\\' ? L'/' : UpperAscii(static_cast<wchar_t>(byte));
+        for (unsigned i = 0; i < name.Length;) {
+            const unsigned length = CharacterLength(name.Text, i, name.Length, AnyHighByteMayLead);
+            // A double-byte character's bytes stay as they are: its second may be a backslash or letter.
+            for (unsigned end = i + length; i < end; i++) {
+                const auto byte = static_cast<unsigned char>(name.Text[i]);
+                pastAscii = pastAscii || byte >= 0x80;
+                text[i] = length == 2 ? byte : byte == '\\' ? L'/' : UpperAscii(static_cast<wchar_t>(byte));
+            }
         }
     }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <unordered_map>
+#include "engine/double_byte.h"
 #include "engine/entry_name.h"
 #include "engine/utf8_name.h"
 #include "tools/entry_file_key.h"
@@ -34,14 +35,6 @@ bool HasZip64Extra(const unsigned char* extra, size_t length) {
     for (size_t p = 0; p + 4 <= length; p += 4 + GetU16(extra + p + 2))
         if (GetU16(extra + p) == Zip64ExtraId) return true;
     return false;
-}
-
-// A name ending in a separator. A backslash after a byte that may lead a double-byte
-// character may be that character's second byte, a file's name on the user's code page.
-bool IsFolderEntryName(const std::string& name) {
-    const size_t n = name.size();
-    if (name[n - 1] == '/') return true;
-    return name[n - 1] == '\\' && (n == 1 || static_cast<unsigned char>(name[n - 2]) < 0x81);
 }
 
 // The name fit for one line of text: a NUL or other control byte would cut or break it.
@@ -147,7 +140,8 @@ std::string CheckCentralHeader(const unsigned char* header, const std::string& n
     const uint32_t compressed = GetU32(header + CentralCompressedAt);
     const bool emptyStream = method == MethodDeflated && !(flags & FlagEncrypted) &&
                              GetU32(header + CentralUncompressedAt) == 0;
-    if (IsFolderEntryName(name) && compressed != 0 && !emptyStream)
+    if (IsFolderName(name.data(), static_cast<unsigned>(name.size()), AnyHighByteMayLead) && compressed != 0 &&
+        !emptyStream)
         return QuotedEntry(name) + "a folder entry with " + std::to_string(compressed) +
                " bytes of data; a folder holds none";
     return "";

@@ -138,6 +138,9 @@ std::vector<ArchiveCase> RefusedArchives() {
         {"folder with data", Pair({"docs/", "data"}).Data, "entry \"docs/\": a folder entry with 4 bytes of data"},
         {"backslash folder with data", Pair({"docs\\", "x"}).Data,
          "entry \"docs\\\": a folder entry with 1 bytes of data"},
+        // Walked from its first byte, the name ends in one character and then a backslash.
+        {"double-byte folder with data", Pair({"\x81\x81\\", "x"}).Data,
+         "entry \"\x81\x81\\\": a folder entry with 1 bytes of data"},
         {"encrypted folder with its header", Pair({"locked/", std::string(12, 'h'), 0, 1}).Data,
          "entry \"locked/\": a folder entry with 12 bytes of data"},
         {"deflate stream ending early", Pair({"early.txt", RawDeflate("listed text") + "PK\3\4hidden", 8}).Data,
@@ -214,6 +217,7 @@ std::vector<ArchiveCase> RefusedArchives() {
         {{"a\\b.txt"}, {"/a/b.txt"}},
         {{"docs/", ""}, {"DOCS"}},
         {{"a.txt"}, Utf8Entry("A.TXT")},
+        {{"\x81\x81" "a.txt"}, {"\x81\x81" "A.TXT"}},
         {WithUnicodePath("Ubersicht.pdf", "\xC3\x9C" "bersicht.pdf"), Utf8Entry("\xC3\xBC" "bersicht.pdf")},
     };
     for (const auto& [first, second] : sharing)
