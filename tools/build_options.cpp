@@ -49,10 +49,148 @@ bool SetVolumeSize(const std::string& value, uint32_t& size) {
     return true;
 }
 
+std::string Set(std::string& field, const std::string& value) {
+    field = value;
+    return "";
+}
+
+// The options that set one flag of the image's record.
+template <uint32_t Flag>
+std::string SetFlag(const std::string&, CommandLine& line) {
+    line.Settings.Flags |= Flag;
+    return "";
+}
+
+struct Option {
+    const char* Name;
+    const char* Value;  // its placeholder in the help; nullptr: the option takes no value
+    // Sets what the option gives from its value ("" for one without); returns "" or the one-line error.
+    std::string (*Apply)(const std::string& value, CommandLine& line);
+    const char* Help;  // lines of the help text, each set in the description column
+};
+
+constexpr Option Options[] = {
+    {"--stub", "FILE", [](const std::string& v, CommandLine& l) { return Set(l.StubPath, v); },
+     "the stub program to copy (required), either of the above"},
+    {"--out", "FILE", [](const std::string& v, CommandLine& l) { return Set(l.OutPath, v); },
+     "the image to write (required)"},
+    {"--folder", "TEXT", [](const std::string& v, CommandLine& l) { return Set(l.Settings.Folder, v); },
+     "default target folder, at most 260 characters; \".\" is the\n"
+     "folder that holds the image; none: the stub proposes one"},
+    {"--prompt", "TEXT", [](const std::string& v, CommandLine& l) { return Set(l.Settings.Prompt, Unescape(v)); },
+     "message shown before the main dialog, at most 513 characters"},
+    {"--prompt-buttons", "ok|yesno|okcancel",
+     [](const std::string& v, CommandLine& l) {
+         return SetButtons(v, l.Settings.Flags) ? "" : "--prompt-buttons takes ok, yesno or okcancel, not '" + v + "'";
+     },
+     "the prompt's buttons (default ok); with yesno or okcancel,\n"
+     "No or Cancel ends the program"},
+    {"--caption", "TEXT",
+     [](const std::string& v, CommandLine& l) {
+         l.Settings.Flags |= SfxCustomCaption;
+         return Set(l.Settings.Caption, v);
+     },
+     "caption of the prompt, at most 64 characters"},
+    {"--caption-as-title", nullptr, SetFlag<SfxCaptionAsTitle>,
+     "the caption is also the main dialog's title (\"Setup\" without\n"
+     "--caption)"},
+    {"--info", "TEXT", [](const std::string& v, CommandLine& l) { return Set(l.Settings.Info, Unescape(v)); },
+     "text that the image shows when run with -info, at most 511\n"
+     "characters"},
+    {"--auto", nullptr, SetFlag<SfxAutoMode>,
+     "unzip without waiting for the user (the image's command line\n"
+     "can still say NOAUTO); the exit code tells what happened"},
+    {"--overwrite", nullptr, SetFlag<SfxOverwriteWithoutPrompt>,
+     "the \"overwrite files without prompting\" box starts checked"},
+    {"--password-protected", nullptr, SetFlag<SfxPasswordProtected>,
+     "ask for the password before unzipping; set by itself when\n"
+     "any entry of the archive is encrypted"},
+    {"--crc", "none|whole|after-headers",
+     [](const std::string& v, CommandLine& l) {
+         return SetCrc(v, l.Settings.Crc) ? "" : "--crc takes none, whole or after-headers, not '" + v + "'";
+     },
+     "what the start-up CRC check covers: nothing, the whole\n"
+     "program part, or the program part after the PE headers\n"
+     "(default). Code signing changes two fields of the PE\n"
+     "headers and adds the signature after the archive: an image\n"
+     "made with whole refuses to start once signed"},
+    {"--span", "SIZE",
+     [](const std::string& v, CommandLine& l) {
+         return SetVolumeSize(v, l.VolumeSize)
+                    ? ""
+                    : "--span takes a size of 1 byte to 4 GiB - 1, in bytes or with a k or M suffix, not '" + v + "'";
+     },
+     "split the archive into a set spanned over several disks, each\n"
+     "volume file at most SIZE bytes (k: 1024, M: 1048576). For\n"
+     "--out DIR/SETUP.EXE the files go to DIR/disk1/, DIR/disk2/, ...,\n"
+     "all named SETUP.EXE or SETUP.ZIP; the disks must be labelled\n"
+     "PKBACK# 001, PKBACK# 002, ..., as the output lists"},
+    {"--span-names", "zip|exe",
+     [](const std::string& v, CommandLine& l) {
+         if (v != "zip" && v != "exe") return "--span-names takes zip or exe, not '" + v + "'";
+         l.ExeVolumes = v == "exe";
+         return std::string();
+     },
+     "the volumes' extension (default zip). zip: disk 1 holds\n"
+     "SETUP.EXE and the first volume SETUP.ZIP, the other disks\n"
+     "SETUP.ZIP, every volume an ordinary split ZIP part. exe:\n"
+     "SETUP.EXE on every disk, disk 1's being the program and the\n"
+     "first volume, within SIZE; such a disk 1 cannot be signed"},
+    {"--set-program", nullptr,
+     [](const std::string&, CommandLine& l) {
+         l.SetProgram = true;
+         return std::string();
+     },
+     "write only disk 1's SETUP.EXE (to DIR/disk1/) for a set with\n"
+     ".ZIP volumes that another tool split; ARCHIVE is the set's\n"
+     "last volume, which must hold the whole central directory.\n"
+     "Each of the set's volumes goes on its disk as SETUP.ZIP"},
+    {"--level", "N",
+     [](const std::string& v, CommandLine& l) {
+         if (v.size() != 1 || v[0] < '1' || v[0] > '9') return "--level takes 1 to 9, not '" + v + "'";
+         l.Level = v[0] - '0';
+         return std::string();
+     },
+     "deflate level when packing files, 1 (fastest) to 9\n"
+     "(smallest); default 6"},
+    {"--password", "TEXT", [](const std::string& v, CommandLine& l) { return Set(l.Password, v); },
+     "encrypt the packed files with the traditional ZIP encryption;\n"
+     "the image asks for TEXT before unzipping. This is weak\n"
+     "protection: it keeps out casual readers, not a determined\n"
+     "attacker. Not for a ZIP archive given as it is"},
+    {"--help", nullptr,
+     [](const std::string&, CommandLine& l) {
+         l.Help = true;
+         return std::string();
+     },
+     "this text"},
+};
+
+const Option* FindOption(const std::string& name) {
+    for (const Option& option : Options)
+        if (name == option.Name) return &option;
+    return nullptr;
+}
+
+// "  --name VALUE", then the help's lines in a column of their own; a name too long to leave
+// room before that column stands on a line of its own.
+std::string OptionsHelp() {
+    constexpr size_t Column = 25;
+    const std::string indent(Column, ' ');
+    std::string text;
+    for (const Option& option : Options) {
+        std::string head = std::string("  ") + option.Name;
+        if (option.Value) head += std::string(" ") + option.Value;
+        text += head.size() < Column ? head + std::string(Column - head.size(), ' ') : head + "\n" + indent;
+        for (const char* c = option.Help; *c; c++) text += *c == '\n' ? "\n" + indent : std::string(1, *c);
+        text += '\n';
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& line) {
-    SfxSettings& settings = line.Settings;
     std::set<std::string> seen;
     for (size_t i = 0; i < args.size(); i++) {
         const std::string& arg = args[i];
@@ -61,46 +199,11 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
             continue;
         }
         if (!seen.insert(arg).second) return arg + " given twice";
-        if (arg == "--help") { line.Help = true; continue; }
-        if (arg == "--auto") { settings.Flags |= SfxAutoMode; continue; }
-        if (arg == "--overwrite") { settings.Flags |= SfxOverwriteWithoutPrompt; continue; }
-        if (arg == "--password-protected") { settings.Flags |= SfxPasswordProtected; continue; }
-        if (arg == "--caption-as-title") { settings.Flags |= SfxCaptionAsTitle; continue; }
-        if (arg == "--set-program") { line.SetProgram = true; continue; }
-
-        static const std::set<std::string> valued = {"--stub",    "--out",  "--folder",       "--prompt",
-                                                      "--info",    "--caption", "--prompt-buttons", "--crc",
-                                                      "--span",    "--span-names", "--level", "--password"};
-        if (!valued.count(arg)) return "unknown option " + arg + " (see --help)";
-        if (i + 1 == args.size()) return arg + " needs a value";
-        const std::string& value = args[++i];
-        if (arg == "--stub") line.StubPath = value;
-        else if (arg == "--out") line.OutPath = value;
-        else if (arg == "--folder") settings.Folder = value;
-        else if (arg == "--password") line.Password = value;
-        else if (arg == "--level") {
-            if (value.size() != 1 || value[0] < '1' || value[0] > '9')
-                return "--level takes 1 to 9, not '" + value + "'";
-            line.Level = value[0] - '0';
-        }
-        else if (arg == "--prompt") settings.Prompt = Unescape(value);
-        else if (arg == "--info") settings.Info = Unescape(value);
-        else if (arg == "--caption") {
-            settings.Caption = value;
-            settings.Flags |= SfxCustomCaption;
-        } else if (arg == "--prompt-buttons") {
-            if (!SetButtons(value, settings.Flags))
-                return "--prompt-buttons takes ok, yesno or okcancel, not '" + value + "'";
-        } else if (arg == "--span") {
-            if (!SetVolumeSize(value, line.VolumeSize))
-                return "--span takes a size of 1 byte to 4 GiB - 1, in bytes or with a k or M suffix, not '" + value +
-                       "'";
-        } else if (arg == "--span-names") {
-            if (value != "zip" && value != "exe") return "--span-names takes zip or exe, not '" + value + "'";
-            line.ExeVolumes = value == "exe";
-        } else if (!SetCrc(value, settings.Crc)) {
-            return "--crc takes none, whole or after-headers, not '" + value + "'";
-        }
+        const Option* option = FindOption(arg);
+        if (!option) return "unknown option " + arg + " (see --help)";
+        if (option->Value && i + 1 == args.size()) return arg + " needs a value";
+        const std::string problem = option->Apply(option->Value ? args[++i] : "", line);
+        if (!problem.empty()) return problem;
     }
     if (line.Help) return "";
     if (seen.count("--span-names") && !line.VolumeSize) return "--span-names needs --span";
@@ -116,100 +219,58 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
 }
 
 const char* HelpText() {
-    return "Usage: sfxbuild --stub STUB.exe --out SETUP.exe [options] FOLDER\n"
-           "       sfxbuild --stub STUB.exe --out SETUP.exe [options] FILE-OR-FOLDER...\n"
-           "       sfxbuild --stub STUB.exe --out SETUP.exe [options] ARCHIVE.zip\n"
-           "\n"
-           "Makes a Kelvor Self-Extractor image: a copy of the stub with its configuration\n"
-           "record filled, a strings block and the archive appended. The result runs on Windows\n"
-           "and is also a valid ZIP file.\n"
-           "\n"
-           "Given one folder, the image unzips what the folder holds (not the folder itself);\n"
-           "given several files and folders, or one file that is not a ZIP archive, each by its\n"
-           "own name. Files are deflated, or stored when that does not make them smaller;\n"
-           "folders, empty ones too, are kept; entries are in byte order of their names. Each\n"
-           "file keeps its modification time as a local time of this machine (the image sets it\n"
-           "as a local time where it runs); times before 1980 become 1980-01-01 00:00 and times\n"
-           "after 2107 become 2107-12-31 23:59:58, the range of the ZIP format's DOS times.\n"
-           "Names are stored as UTF-8 and marked so, and come out exactly on any Windows code\n"
-           "page. Symbolic links, and anything but regular files and folders, are refused, as\n"
-           "are names that are not UTF-8, longer than 200 bytes or that the image would refuse\n"
-           "(a device such as CON, a ':' or '..'); a file that cannot be read stops the build.\n"
-           "An archive that would need ZIP64 (a file of 4 GiB or more, more than 65,535\n"
-           "entries, 4 GiB in all) is refused. Given one file that is a ZIP archive (it ends\n"
-           "with an end of central directory record), the image holds that archive as it is.\n"
-           "\n"
-           "Two stubs are built from the same sources; both run on 64-bit Windows:\n"
-           "  build/win32/kelvor_stub.exe  32-bit (PE32, i386): for every Windows user,\n"
-           "                               32-bit Windows included. The usual choice.\n"
-           "  build/win64/kelvor_stub.exe  64-bit (PE32+, x86-64): for 64-bit Windows that runs\n"
-           "                               no 32-bit programs (Windows PE boot media, Server\n"
-           "                               Core without WoW64). It does not run on 32-bit Windows.\n"
-           "\n"
-           "Options:\n"
-           "  --stub FILE            the stub program to copy (required), either of the above\n"
-           "  --out FILE             the image to write (required)\n"
-           "  --folder TEXT          default target folder, at most 260 characters; \".\" is the\n"
-           "                         folder that holds the image; none: the stub proposes one\n"
-           "  --prompt TEXT          message shown before the main dialog, at most 513 characters\n"
-           "  --prompt-buttons ok|yesno|okcancel\n"
-           "                         the prompt's buttons (default ok); with yesno or okcancel,\n"
-           "                         No or Cancel ends the program\n"
-           "  --caption TEXT         caption of the prompt, at most 64 characters\n"
-           "  --caption-as-title     the caption is also the main dialog's title (\"Setup\" without\n"
-           "                         --caption)\n"
-           "  --info TEXT            text that the image shows when run with -info, at most 511\n"
-           "                         characters\n"
-           "  --auto                 unzip without waiting for the user (the image's command line\n"
-           "                         can still say NOAUTO); the exit code tells what happened\n"
-           "  --overwrite            the \"overwrite files without prompting\" box starts checked\n"
-           "  --password-protected   ask for the password before unzipping; set by itself when\n"
-           "                         any entry of the archive is encrypted\n"
-           "  --crc none|whole|after-headers\n"
-           "                         what the start-up CRC check covers: nothing, the whole\n"
-           "                         program part, or the program part after the PE headers\n"
-           "                         (default). Code signing changes two fields of the PE\n"
-           "                         headers and adds the signature after the archive: an image\n"
-           "                         made with whole refuses to start once signed\n"
-           "  --span SIZE            split the archive into a set spanned over several disks, each\n"
-           "                         volume file at most SIZE bytes (k: 1024, M: 1048576). For\n"
-           "                         --out DIR/SETUP.EXE the files go to DIR/disk1/, DIR/disk2/, ...,\n"
-           "                         all named SETUP.EXE or SETUP.ZIP; the disks must be labelled\n"
-           "                         PKBACK# 001, PKBACK# 002, ..., as the output lists\n"
-           "  --span-names zip|exe   the volumes' extension (default zip). zip: disk 1 holds\n"
-           "                         SETUP.EXE and the first volume SETUP.ZIP, the other disks\n"
-           "                         SETUP.ZIP, every volume an ordinary split ZIP part. exe:\n"
-           "                         SETUP.EXE on every disk, disk 1's being the program and the\n"
-           "                         first volume, within SIZE; such a disk 1 cannot be signed\n"
-           "  --set-program          write only disk 1's SETUP.EXE (to DIR/disk1/) for a set with\n"
-           "                         .ZIP volumes that another tool split; ARCHIVE is the set's\n"
-           "                         last volume, which must hold the whole central directory.\n"
-           "                         Each of the set's volumes goes on its disk as SETUP.ZIP\n"
-           "  --level N              deflate level when packing files, 1 (fastest) to 9\n"
-           "                         (smallest); default 6\n"
-           "  --password TEXT        encrypt the packed files with the traditional ZIP encryption;\n"
-           "                         the image asks for TEXT before unzipping. This is weak\n"
-           "                         protection: it keeps out casual readers, not a determined\n"
-           "                         attacker. Not for a ZIP archive given as it is\n"
-           "  --help                 this text\n"
-           "\n"
-           "Run unattended (--auto, or the image started with -auto [FOLDER]), the image ends\n"
-           "with exit code\n"
-           "  0  the files were unzipped (also when some overwrites were declined), or -info\n"
-           "  1  a failure: an error box, a damaged or cut image, a missing disk\n"
-           "  2  the user cancelled: Abort, Cancel, No at the prompt, or the dialog closed\n"
-           "     before anything was unzipped\n"
-           "\n"
-           "In --prompt and --info, \\n is a line break and \\\\ a backslash. All texts are in the\n"
-           "ANSI code page; together they take at most 1,256 bytes.\n"
-           "\n"
-           "A ZIP archive given as it is must hold stored or deflated entries, optionally with\n"
-           "the traditional ZIP encryption, names of 1 to 200 bytes that stay inside the target\n"
-           "folder and name no device (CON, NUL, COM1...), folder entries without data, deflate\n"
-           "streams that end where their entry's data ends, and no disk spanning (but see\n"
-           "--set-program). The builder mends what it can: ZIP64 records and fields are dropped\n"
-           "when every size and offset fits 32 bits, and entries in other methods (BZip2, LZMA,\n"
-           "XZ, Zstandard, PPMd) are decompressed and deflated again; the Windows builds of\n"
-           "sfxbuild cannot decompress them and refuse them. Refused: an archive that needs\n"
-           "ZIP64, Deflate64, and an encrypted entry in another method.\n";
+    static const std::string text =
+        "Usage: sfxbuild --stub STUB.exe --out SETUP.exe [options] FOLDER\n"
+        "       sfxbuild --stub STUB.exe --out SETUP.exe [options] FILE-OR-FOLDER...\n"
+        "       sfxbuild --stub STUB.exe --out SETUP.exe [options] ARCHIVE.zip\n"
+        "\n"
+        "Makes a Kelvor Self-Extractor image: a copy of the stub with its configuration\n"
+        "record filled, a strings block and the archive appended. The result runs on Windows\n"
+        "and is also a valid ZIP file.\n"
+        "\n"
+        "Given one folder, the image unzips what the folder holds (not the folder itself);\n"
+        "given several files and folders, or one file that is not a ZIP archive, each by its\n"
+        "own name. Files are deflated, or stored when that does not make them smaller;\n"
+        "folders, empty ones too, are kept; entries are in byte order of their names. Each\n"
+        "file keeps its modification time as a local time of this machine (the image sets it\n"
+        "as a local time where it runs); times before 1980 become 1980-01-01 00:00 and times\n"
+        "after 2107 become 2107-12-31 23:59:58, the range of the ZIP format's DOS times.\n"
+        "Names are stored as UTF-8 and marked so, and come out exactly on any Windows code\n"
+        "page. Symbolic links, and anything but regular files and folders, are refused, as\n"
+        "are names that are not UTF-8, longer than 200 bytes or that the image would refuse\n"
+        "(a device such as CON, a ':' or '..'); a file that cannot be read stops the build.\n"
+        "An archive that would need ZIP64 (a file of 4 GiB or more, more than 65,535\n"
+        "entries, 4 GiB in all) is refused. Given one file that is a ZIP archive (it ends\n"
+        "with an end of central directory record), the image holds that archive as it is.\n"
+        "\n"
+        "Two stubs are built from the same sources; both run on 64-bit Windows:\n"
+        "  build/win32/kelvor_stub.exe  32-bit (PE32, i386): for every Windows user,\n"
+        "                               32-bit Windows included. The usual choice.\n"
+        "  build/win64/kelvor_stub.exe  64-bit (PE32+, x86-64): for 64-bit Windows that runs\n"
+        "                               no 32-bit programs (Windows PE boot media, Server\n"
+        "                               Core without WoW64). It does not run on 32-bit Windows.\n"
+        "\n"
+        "Options:\n" +
+        OptionsHelp() +
+        "\n"
+        "Run unattended (--auto, or the image started with -auto [FOLDER]), the image ends\n"
+        "with exit code\n"
+        "  0  the files were unzipped (also when some overwrites were declined), or -info\n"
+        "  1  a failure: an error box, a damaged or cut image, a missing disk\n"
+        "  2  the user cancelled: Abort, Cancel, No at the prompt, or the dialog closed\n"
+        "     before anything was unzipped\n"
+        "\n"
+        "In --prompt and --info, \\n is a line break and \\\\ a backslash. All texts are in the\n"
+        "ANSI code page; together they take at most 1,256 bytes.\n"
+        "\n"
+        "A ZIP archive given as it is must hold stored or deflated entries, optionally with\n"
+        "the traditional ZIP encryption, names of 1 to 200 bytes that stay inside the target\n"
+        "folder and name no device (CON, NUL, COM1...), folder entries without data, deflate\n"
+        "streams that end where their entry's data ends, and no disk spanning (but see\n"
+        "--set-program). The builder mends what it can: ZIP64 records and fields are dropped\n"
+        "when every size and offset fits 32 bits, and entries in other methods (BZip2, LZMA,\n"
+        "XZ, Zstandard, PPMd) are decompressed and deflated again; the Windows builds of\n"
+        "sfxbuild cannot decompress them and refuse them. Refused: an archive that needs\n"
+        "ZIP64, Deflate64, and an encrypted entry in another method.\n";
+    return text.c_str();
 }

@@ -1,6 +1,7 @@
 // Command lines become the right flags and strings, and every limit of the stub is enforced.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <map>
 #include "image/sfx_config.h"
 #include "tools/build_options.h"
 #include "tools/strings_block.h"
@@ -149,6 +150,34 @@ TEST(BuildOptions, HelpNeedsNothingElseAndNamesEveryOption) {
                                "--span-names zip|exe", "--set-program", "disk1/", "PKBACK# 001", "\\n", "encrypted",
                                "exit code\n  0  the files were unzipped", "  1  a failure", "  2  the user cancelled"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+// Each option line of the help, given a value where it shows one, is taken: the value goes to
+// the option, not to the inputs.
+TEST(BuildOptions, EveryOptionTheHelpShowsIsTaken) {
+    const std::string help = HelpText();
+    size_t options = 0;
+    for (size_t at = help.find("\n  --"); at != std::string::npos; at = help.find("\n  --", at + 1)) {
+        const std::string shown = help.substr(at + 3, help.find('\n', at + 1) - at - 3);
+        const std::string name = shown.substr(0, shown.find(' '));
+        std::string value =
+            shown.size() > name.size() && shown[name.size() + 1] != ' ' ? shown.substr(name.size() + 1) : "";
+        value = value.substr(0, value.find_first_of(" |"));
+        const std::map<std::string, std::string> samples = {{"FILE", "f"}, {"TEXT", "t"}, {"SIZE", "1k"}, {"N", "6"}};
+        if (samples.count(value)) value = samples.at(value);
+        SCOPED_TRACE(name + " " + value);
+        std::vector<std::string> args = {name};
+        if (!value.empty()) args.push_back(value);
+        if (name == "--span-names") args.insert(args.end(), {"--span", "1M"});
+        for (const char* required : {"--stub", "--out"})
+            if (name != required) args.insert(args.end(), {required, "x"});
+        args.push_back("a.zip");
+        CommandLine line;
+        EXPECT_EQ(ParseCommandLine(args, line), "");
+        EXPECT_EQ(line.Inputs, std::vector<std::string>{"a.zip"});
+        options++;
+    }
+    EXPECT_EQ(options, 18u);
 }
 
 TEST(StringsBlock, HoldsTheStubsLimitsAndNoMore) {
