@@ -1,6 +1,7 @@
 // Spreading an archive over volumes: which bytes must stay together, and the multi-disk records.
 #include "tools/spanned_archive.h"
 #include <algorithm>
+#include "tools/end_record.h"
 #include "tools/zip_format.h"
 #include "tools/zip_rewrite.h"
 
@@ -112,15 +113,10 @@ std::string SpreadArchive(const ZipArchive& archive, const Bytes& source, Volume
         return writer.Problem();
     if (archive.Entries.empty()) firstCentral = end;
     Bytes record;
-    AppendU32(record, EndRecordSignature);
-    AppendU16(record, static_cast<uint16_t>(end.Volume));
-    AppendU16(record, static_cast<uint16_t>(firstCentral.Volume));
-    AppendU16(record, static_cast<uint16_t>(std::count(centralVolumes.begin(), centralVolumes.end(), end.Volume)));
-    AppendU16(record, static_cast<uint16_t>(archive.Entries.size()));
-    AppendU32(record, centralSize);
-    AppendU32(record, firstCentral.Offset);
-    AppendU16(record, static_cast<uint16_t>(archive.Comment.size()));
-    record.insert(record.end(), archive.Comment.begin(), archive.Comment.end());
+    AppendEndRecord({static_cast<uint16_t>(end.Volume), static_cast<uint16_t>(firstCentral.Volume),
+                     static_cast<uint16_t>(std::count(centralVolumes.begin(), centralVolumes.end(), end.Volume)),
+                     static_cast<uint16_t>(archive.Entries.size()), centralSize, firstCentral.Offset},
+                    archive.Comment, record);
     writer.Append(record);
     return "";
 }

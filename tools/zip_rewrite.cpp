@@ -1,5 +1,6 @@
 // Archive rewriting: contiguous entries, sizes in every local header, absolute offsets.
 #include "tools/zip_rewrite.h"
+#include "tools/end_record.h"
 #include "tools/zip_format.h"
 
 Bytes LocalHeaderWithSizes(const ZipEntry& entry, unsigned& sizesFilled) {
@@ -41,14 +42,7 @@ ArchivePlacement AppendArchive(const ZipArchive& archive, const Bytes& source, B
 
     placement.EndRecordOffset = static_cast<uint32_t>(image.size());
     const auto count = static_cast<uint16_t>(archive.Entries.size());
-    AppendU32(image, EndRecordSignature);
-    AppendU16(image, 0);  // this disk
-    AppendU16(image, 0);  // disk of the central directory
-    AppendU16(image, count);
-    AppendU16(image, count);
-    AppendU32(image, placement.EndRecordOffset - placement.CentralOffset);
-    AppendU32(image, placement.CentralOffset);
-    AppendU16(image, static_cast<uint16_t>(archive.Comment.size()));
-    image.insert(image.end(), archive.Comment.begin(), archive.Comment.end());
+    AppendEndRecord({0, 0, count, count, placement.EndRecordOffset - placement.CentralOffset, placement.CentralOffset},
+                    archive.Comment, image);
     return placement;
 }

@@ -1,5 +1,6 @@
 // Writes a plain ZIP archive: no data descriptors, no ZIP64, every size known in advance.
 #include "tools/zip_writer.h"
+#include "tools/end_record.h"
 #include "tools/zip_format.h"
 
 namespace {
@@ -51,15 +52,8 @@ Bytes WriteZip(const std::vector<WrittenEntry>& entries, const Bytes& comment) {
         out.insert(out.end(), entry.Name.begin(), entry.Name.end());
         out.insert(out.end(), entry.Extra.begin(), entry.Extra.end());
     }
-    const auto centralSize = static_cast<uint32_t>(out.size() - centralOffset);
-    AppendU32(out, EndRecordSignature);
-    AppendU16(out, 0);
-    AppendU16(out, 0);
-    AppendU16(out, static_cast<uint16_t>(entries.size()));
-    AppendU16(out, static_cast<uint16_t>(entries.size()));
-    AppendU32(out, centralSize);
-    AppendU32(out, centralOffset);
-    AppendU16(out, static_cast<uint16_t>(comment.size()));
-    out.insert(out.end(), comment.begin(), comment.end());
+    const auto count = static_cast<uint16_t>(entries.size());
+    AppendEndRecord({0, 0, count, count, static_cast<uint32_t>(out.size() - centralOffset), centralOffset}, comment,
+                    out);
     return out;
 }
