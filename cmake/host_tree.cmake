@@ -47,7 +47,7 @@ add_executable(walk_fuzz ${PROJECT_SOURCE_DIR}/tests/fuzz/walk_fuzz.cpp ${PROJEC
                ${PROJECT_SOURCE_DIR}/startup/program_state.cpp ${PROJECT_SOURCE_DIR}/image/sfx_config.cpp
                ${PROJECT_SOURCE_DIR}/ui/progress_view.cpp
                ${PROJECT_SOURCE_DIR}/tools/zip_archive.cpp ${PROJECT_SOURCE_DIR}/tools/zip_rewrite.cpp
-               ${PROJECT_SOURCE_DIR}/tools/end_record.cpp
+               ${PROJECT_SOURCE_DIR}/tools/end_record.cpp ${PROJECT_SOURCE_DIR}/tools/zip_reader.cpp
                ${PROJECT_SOURCE_DIR}/tools/unicode_path.cpp ${PROJECT_SOURCE_DIR}/tools/entry_file_key.cpp
                ${PROJECT_SOURCE_DIR}/engine/double_byte.cpp)
 # The doubles' <windows.h> comes first; the host has none of its own.

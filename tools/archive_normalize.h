@@ -9,6 +9,6 @@ struct ArchiveChanges {
     unsigned Recompressed;  // entries
 };
 
-// Leaves normalized empty when zip needs no change. Returns "" or why the archive cannot be
-// made fit; damage this does not meet is left to the archive's usual checks.
+// Leaves normalized empty when zip needs no change. Returns "" or why the archive is damaged
+// or cannot be made fit; what the stub cannot extract otherwise is left to ParseZipArchive.
 std::string NormalizeArchive(const Bytes& zip, Bytes& normalized, ArchiveChanges& changes);

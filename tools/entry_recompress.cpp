@@ -13,15 +13,15 @@ namespace {
 
 #ifdef SFXBUILD_RECOMPRESS
 // libarchive reads a whole archive, so the entry goes alone into one of its own.
-std::string Decompress(uint16_t method, uint16_t flags, uint32_t crc, uint32_t size, const Bytes& data, Bytes& out) {
-    WrittenEntry entry;
-    entry.Name = "entry";
-    entry.Flags = flags & ~FlagDescriptor;
-    entry.Method = method;
-    entry.Crc = crc;
-    entry.UncompressedSize = size;
-    entry.Data = data;
-    const Bytes zip = WriteZip({entry});
+std::string Decompress(const ZipEntry& entry, const Bytes& data, Bytes& out) {
+    WrittenEntry alone;
+    alone.Name = "entry";
+    alone.Flags = entry.LocalFlags & ~FlagDescriptor;
+    alone.Method = entry.Method;
+    alone.Crc = entry.Crc;
+    alone.UncompressedSize = entry.UncompressedSize;
+    alone.Data = data;
+    const Bytes zip = WriteZip({alone});
 
     archive* reader = archive_read_new();
     archive_read_support_format_zip(reader);
@@ -33,7 +33,7 @@ std::string Decompress(uint16_t method, uint16_t flags, uint32_t crc, uint32_t s
     } else {
         unsigned char buffer[65536];
         la_ssize_t n;
-        while ((n = archive_read_data(reader, buffer, sizeof buffer)) > 0 && out.size() <= size)
+        while ((n = archive_read_data(reader, buffer, sizeof buffer)) > 0 && out.size() <= entry.UncompressedSize)
             out.insert(out.end(), buffer, buffer + n);
         if (n < 0) problem = archive_error_string(reader);
     }
@@ -41,7 +41,7 @@ std::string Decompress(uint16_t method, uint16_t flags, uint32_t crc, uint32_t s
     return problem.empty() ? "" : "the builder cannot decompress it (libarchive: " + problem + ")";
 }
 #else
-std::string Decompress(uint16_t, uint16_t, uint32_t, uint32_t, const Bytes&, Bytes&) {
+std::string Decompress(const ZipEntry&, const Bytes&, Bytes&) {
     return "this build of sfxbuild cannot recompress it; only stored (0) and deflated (8) are supported";
 }
 #endif
@@ -63,15 +63,16 @@ const char* MethodName(uint16_t method) {
     }
 }
 
-std::string RecompressEntry(uint16_t& method, uint16_t flags, uint32_t crc, uint32_t size, Bytes& data) {
+std::string RecompressEntry(const ZipEntry& entry, const Bytes& zip, uint16_t& method, Bytes& data) {
+    const auto start = zip.begin() + static_cast<long>(entry.DataOffset);
     Bytes plain;
-    std::string problem = Decompress(method, flags, crc, size, data, plain);
+    std::string problem = Decompress(entry, Bytes(start, start + static_cast<long>(entry.CompressedSize)), plain);
     if (!problem.empty()) return problem;
-    if (plain.size() != size)
-        return "decompressed to " + std::to_string(plain.size()) + " bytes, not the " + std::to_string(size) +
-               " the archive gives";
+    if (plain.size() != entry.UncompressedSize)
+        return "decompressed to " + std::to_string(plain.size()) + " bytes, not the " +
+               std::to_string(entry.UncompressedSize) + " the archive gives";
     const uint32_t actual = static_cast<uint32_t>(crc32(0, plain.data(), static_cast<uInt>(plain.size())));
-    if (actual != crc) return "decompressed data fails its CRC check (damaged archive)";
+    if (actual != entry.Crc) return "decompressed data fails its CRC check (damaged archive)";
     data = DeflateRaw(plain.data(), plain.size(), 6);
     method = MethodDeflated;
     if (data.size() >= plain.size()) {

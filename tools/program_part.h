@@ -3,7 +3,7 @@
 #include "tools/build_options.h"
 #include "tools/build_result.h"
 #include "tools/pe_image.h"
-#include "tools/zip_archive.h"
+#include "tools/zip_reader.h"
 
 // The section that holds what the builder appends.
 extern const char AppendedSectionName[9];

@@ -1,6 +1,7 @@
 // A set's program from its last volume's central directory.
 #include "tools/set_program.h"
 #include "tools/program_part.h"
+#include "tools/zip_archive.h"
 
 BuildError BuildSetProgram(const Bytes& stub, const Bytes& lastVolume, const SfxSettings& settings, Bytes& program,
                            SetSummary& summary) {

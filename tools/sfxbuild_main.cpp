@@ -15,7 +15,7 @@
 #include "tools/set_layout.h"
 #include "tools/set_program.h"
 #include "tools/spanned_set.h"
-#include "tools/zip_archive.h"
+#include "tools/zip_reader.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 #include "tools/volume_splitter.h"
-#include "tools/zip_archive.h"
+#include "tools/zip_reader.h"
 
 // An entry's data as the stub reads it, in blocks, after any 12-byte encryption header.
 struct EntrySpan {

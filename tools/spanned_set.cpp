@@ -1,6 +1,7 @@
 // Set assembly: the program with its strings, the split archive, the record and image CRC.
 #include "tools/spanned_set.h"
 #include "tools/program_part.h"
+#include "tools/zip_archive.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The archive written afresh at the end of an image, every offset absolute in the image.
 #pragma once
-#include "tools/zip_archive.h"
+#include "tools/zip_reader.h"
 
 struct ArchivePlacement {
     uint32_t CentralOffset;

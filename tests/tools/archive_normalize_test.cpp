@@ -168,4 +168,89 @@ TEST(ArchiveNormalize, RefusesWhatOnlyZip64OrThePasswordCouldHold) {
     }
 }
 
+TEST(ArchiveNormalize, ReadsZip64ValuesIntoTheModel) {
+    MadeEntry first{"a.txt", "first entry"};
+    first.LocalExtra = Zip64Extra({11, 11});
+    first.CentralExtra = Zip64Extra({11, 11});
+    MadeZip zip = MakeZip({first, {"b.txt"}});
+    MarkSizes(zip, 0);
+    const uint32_t secondOffset = GetU32(&zip.Data[zip.Central[1] + 42]);
+    const Bytes secondExtra = Zip64Extra({secondOffset});
+    PutU32(&zip.Data[zip.Central[1] + 42], 0xFFFFFFFF);
+    PutU16(&zip.Data[zip.Central[1] + 30], static_cast<uint16_t>(secondExtra.size()));
+    zip.Data.insert(zip.Data.begin() + static_cast<long>(zip.Central[1] + 46 + 5), secondExtra.begin(),
+                    secondExtra.end());
+    PutU32(&zip.Data[zip.End + secondExtra.size() + 12], GetU32(&zip.Data[zip.End + secondExtra.size() + 12]) + 12);
+    zip.End += secondExtra.size();
+    AddZip64End(zip, 2);
+
+    ZipArchive archive;
+    ASSERT_EQ(ReadZipArchive(zip.Data, ZipSource::WholeArchive, archive), "");
+    EXPECT_TRUE(archive.End.Zip64);
+    ASSERT_EQ(archive.Entries.size(), 2u);
+    const struct {
+        uint32_t Size, LocalOffset;
+        bool LocalZip64, CentralZip64;
+    } expected[] = {{11, 0, true, true}, {4, secondOffset, false, true}};
+    for (size_t i = 0; i < 2; i++) {
+        const ZipEntry& entry = archive.Entries[i];
+        SCOPED_TRACE(entry.Name);
+        EXPECT_EQ(entry.CompressedSize, expected[i].Size);
+        EXPECT_EQ(entry.UncompressedSize, expected[i].Size);
+        EXPECT_EQ(entry.LocalOffset, expected[i].LocalOffset);
+        EXPECT_EQ(entry.LocalZip64, expected[i].LocalZip64);
+        EXPECT_EQ(entry.CentralZip64, expected[i].CentralZip64);
+    }
+}
+
+// One reader refuses damage, so normalizing says what the checks would, in one line naming the
+// entry, with ZIP64 records or without.
+TEST(ArchiveNormalize, RefusesDamageAsTheChecksDo) {
+    const struct {
+        const char* Case;
+        void (*Craft)(MadeZip&);
+        std::vector<MadeEntry> Entries;
+        std::string Line;
+    } cases[] = {
+        {"another name in the local header", [](MadeZip& zip) { zip.Data[zip.Local[1] + 30] = 'B'; },
+         {{"a.txt"}, {"b.txt"}}, "entry \"b.txt\": the local header holds another name (damaged archive)"},
+        {"another CRC in the local header of an entry to recompress",
+         [](MadeZip& zip) { zip.Data[zip.Local[0] + 14] ^= 1; }, {{"packed.txt", "data", 12}},
+         "entry \"packed.txt\": local and central headers disagree on CRC or sizes (damaged archive)"},
+        {"a ZIP64 size missing",
+         [](MadeZip& zip) {
+             PutU32(&zip.Data[zip.Central[0] + 20], 0xFFFFFFFF);
+             PutU32(&zip.Data[zip.Central[0] + 24], 0xFFFFFFFF);
+         },
+         {{"a.txt", "data", 0, 0, {}, Zip64Extra({4})}},
+         "entry \"a.txt\": ZIP64 sizes or offset missing from its extra field (damaged archive)"},
+        {"a ZIP64 size missing from the local header",
+         [](MadeZip& zip) { PutU32(&zip.Data[zip.Local[0] + 18], 0xFFFFFFFF); }, {{"a.txt"}},
+         "entry \"a.txt\": ZIP64 sizes missing from its local header's extra field (damaged archive)"},
+        {"a ZIP64 archive whose directory is cut",
+         [](MadeZip& zip) {
+             AddZip64End(zip, 2);
+             zip.Data[zip.Central[1]] = 'X';
+         },
+         {{"a.txt"}, {"b.txt"}}, "central directory entry 2: no central header where one should be (damaged archive)"},
+        {"a locator pointing at nothing",
+         [](MadeZip& zip) {
+             AddZip64End(zip, 1);
+             PutU32(&zip.Data[zip.End - 12], 0);
+         },
+         {{"a.txt"}}, "ZIP64 archive whose locator points at no ZIP64 end record (damaged archive)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        MadeZip zip = MakeZip(c.Entries);
+        c.Craft(zip);
+        Bytes normalized;
+        ArchiveChanges changes{};
+        EXPECT_EQ(NormalizeArchive(zip.Data, normalized, changes), c.Line);
+        EXPECT_TRUE(normalized.empty());
+        ZipArchive archive;
+        EXPECT_EQ(ParseZipArchive(zip.Data, archive), c.Line);
+    }
+}
+
 }  // namespace

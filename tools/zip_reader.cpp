@@ -1,0 +1,232 @@
+// Reading an archive's records into the model: end records, central and local headers, ZIP64 values.
+#include "tools/zip_reader.h"
+#include <algorithm>
+#include <cstdio>
+#include <initializer_list>
+#include "engine/utf8_name.h"
+#include "tools/zip_format.h"
+
+// The end record carries its comment's length: the match whose comment reaches the file's
+// end exactly is the record, not bytes inside a comment that look like one.
+bool FindEndRecord(const Bytes& zip, size_t& at) {
+    if (zip.size() < EndRecordSize) return false;
+    const size_t last = zip.size() - EndRecordSize;
+    const size_t first = last > 0xFFFF ? last - 0xFFFF : 0;
+    for (size_t p = last + 1; p-- > first;) {
+        if (GetU32(&zip[p]) == EndRecordSignature &&
+            p + EndRecordSize + GetU16(&zip[p + EndCommentLengthAt]) == zip.size()) {
+            at = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string ShownName(const std::string& name) {
+    std::string shown;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            shown += c;
+            continue;
+        }
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+        shown += escaped;
+    }
+    return shown;
+}
+
+std::string QuotedEntry(const std::string& name) { return "entry \"" + ShownName(name) + "\": "; }
+
+namespace {
+
+const char* const Damaged = " (damaged archive)";
+const char* const NeedsZip64 = ", which needs ZIP64; the stub reads only archives and entries below 4 GiB";
+
+// A header field that, at its largest value, leaves the value to the ZIP64 extra field.
+struct Zip64Field {
+    uint64_t* Value;
+    uint64_t Largest;
+    unsigned Size;  // of the value in the extra field
+};
+
+// Takes the ZIP64 extra field's values, which it holds only for the fields at their largest, in
+// the order given. Sets found when there is such a field; false when a value is missing.
+bool TakeZip64Values(const unsigned char* extra, size_t length, std::initializer_list<Zip64Field> fields,
+                     bool& found) {
+    const unsigned char* values = nullptr;
+    size_t size = 0;
+    found = false;
+    for (size_t p = 0; p + 4 <= length && !found; p += 4 + GetU16(extra + p + 2)) {
+        found = GetU16(extra + p) == Zip64ExtraId;
+        values = extra + p + 4;
+        size = std::min<size_t>(GetU16(extra + p + 2), length - p - 4);
+    }
+    size_t used = 0;
+    for (const Zip64Field& field : fields) {
+        if (*field.Value != field.Largest) continue;
+        if (!found || used + field.Size > size) return false;
+        *field.Value = field.Size == 8 ? GetU64(values + used) : GetU32(values + used);
+        used += field.Size;
+    }
+    return true;
+}
+
+// What the flags and methods of the two headers disagree on, as the stub compares them; "" when
+// they agree.
+std::string HeadersDisagreement(uint16_t localFlags, uint16_t centralFlags, uint16_t localMethod,
+                                uint16_t centralMethod) {
+    const uint16_t differ = localFlags ^ centralFlags;
+    if (localMethod != centralMethod || (differ & FlagEncrypted))
+        return "local and central headers disagree on method or encryption";
+    if (differ & FlagDescriptor) return "local and central headers disagree on whether a data descriptor follows";
+    if (differ & FlagUtf8Name) return "local and central headers disagree on whether the name is UTF-8";
+    return "";
+}
+
+// Where the central directory lies, from the end record or the ZIP64 end record before it.
+struct Directory {
+    uint64_t Offset, End, Entries;
+};
+
+std::string ReadEnd(const Bytes& zip, ZipSource source, ZipEnd& end, Directory& directory) {
+    if (!FindEndRecord(zip, end.At)) return "no end of central directory record: not a ZIP archive, or cut short";
+    const unsigned char* record = &zip[end.At];
+    EndRecord& found = end.Record;
+    found = {GetU16(record + EndDiskAt),       GetU16(record + EndCentralDiskAt),  GetU16(record + EndDiskEntriesAt),
+             GetU16(record + EndEntriesAt),    GetU32(record + EndCentralSizeAt), GetU32(record + EndCentralOffsetAt)};
+    uint64_t disk = found.Disk, centralDisk = found.CentralDisk, diskEntries = found.DiskEntries;
+    uint64_t centralSize = found.CentralSize;
+    directory = {found.CentralOffset, end.At, found.Entries};
+    const size_t locatorAt = end.At - Zip64LocatorSize;
+    end.Zip64 = end.At >= Zip64LocatorSize && GetU32(&zip[locatorAt]) == Zip64LocatorSignature;
+    if (end.Zip64) {
+        const uint64_t at = GetU64(&zip[locatorAt + Zip64LocatorEndAt]);
+        if (at > locatorAt || locatorAt - at < Zip64EndSize || GetU32(&zip[at]) != Zip64EndSignature)
+            return std::string("ZIP64 archive whose locator points at no ZIP64 end record") + Damaged;
+        const unsigned char* zip64 = &zip[at];
+        disk = GetU32(zip64 + Zip64EndDiskAt);
+        centralDisk = GetU32(zip64 + Zip64EndCentralDiskAt);
+        diskEntries = GetU64(zip64 + Zip64EndDiskEntriesAt);
+        centralSize = GetU64(zip64 + Zip64EndCentralSizeAt);
+        directory = {GetU64(zip64 + Zip64EndCentralOffsetAt), at, GetU64(zip64 + Zip64EndEntriesAt)};
+    } else if (found.Disk == 0xFFFF || found.CentralDisk == 0xFFFF || found.DiskEntries == 0xFFFF ||
+               found.Entries == 0xFFFF || found.CentralSize == 0xFFFFFFFF || found.CentralOffset == 0xFFFFFFFF) {
+        // Values left to a ZIP64 end record that is not there.
+        return "ZIP64 archive, which the stub cannot read";
+    }
+
+    if (source == ZipSource::WholeArchive && (disk != 0 || centralDisk != 0 || diskEntries != directory.Entries))
+        return "multi-disk archive, which the builder cannot append";
+    if (source == ZipSource::LastVolume && disk == 0)
+        return "a single-volume archive, not the last volume of a split set";
+    if (source == ZipSource::LastVolume && (centralDisk != disk || diskEntries != directory.Entries))
+        return "the central directory starts on an earlier volume; only one wholly in the last volume is read";
+    if (directory.Entries > 0xFFFF)
+        return std::to_string(directory.Entries) + " entries, which needs ZIP64; the stub reads at most 65,535";
+    if (directory.Offset >= 0xFFFFFFFF)
+        return "the central directory starts at offset " + std::to_string(directory.Offset) + NeedsZip64;
+    if (centralSize > directory.End || directory.Offset != directory.End - centralSize)
+        return std::string("the central directory does not end where the end record begins") + Damaged;
+    return "";
+}
+
+// The local header at the entry's offset, which must say what the central one says: the stub
+// reads only the local one.
+std::string ReadLocalHeader(const Bytes& zip, const Directory& directory, ZipEntry& entry) {
+    const std::string at = QuotedEntry(entry.Name);
+    const uint64_t offset = entry.LocalOffset;
+    if (offset + LocalHeaderSize > directory.Offset || GetU32(&zip[offset]) != LocalHeaderSignature)
+        return at + "no local header at offset " + std::to_string(offset) + Damaged;
+    const unsigned char* local = &zip[offset];
+    const size_t nameLength = GetU16(local + LocalNameLengthAt);
+    const size_t extraLength = GetU16(local + LocalExtraLengthAt);
+    const uint64_t dataOffset = offset + LocalHeaderSize + nameLength + extraLength;
+    if (dataOffset + entry.CompressedSize > directory.Offset)
+        return at + "data runs into the central directory" + Damaged;
+    if (std::string(reinterpret_cast<const char*>(local) + LocalHeaderSize, nameLength) != entry.Name)
+        return at + "the local header holds another name" + Damaged;
+    entry.LocalFlags = GetU16(local + LocalFlagsAt);
+    const std::string disagreement =
+        HeadersDisagreement(entry.LocalFlags, GetU16(&entry.CentralHeader[CentralFlagsAt]),
+                            GetU16(local + LocalMethodAt), entry.Method);
+    if (!disagreement.empty()) return at + disagreement + Damaged;
+    uint64_t compressed = GetU32(local + LocalCompressedAt), uncompressed = GetU32(local + LocalUncompressedAt);
+    if (!TakeZip64Values(local + LocalHeaderSize + nameLength, extraLength,
+                         {{&uncompressed, 0xFFFFFFFF, 8}, {&compressed, 0xFFFFFFFF, 8}}, entry.LocalZip64))
+        return at + "ZIP64 sizes missing from its local header's extra field" + Damaged;
+    // With bit 3 a writer may leave any of these 0 and put them in the descriptor instead.
+    const uint64_t pairs[3][2] = {{GetU32(local + LocalCrcAt), entry.Crc},
+                                  {compressed, entry.CompressedSize},
+                                  {uncompressed, entry.UncompressedSize}};
+    for (const auto& pair : pairs) {
+        const bool left = (entry.LocalFlags & FlagDescriptor) && pair[0] == 0;
+        if (pair[0] != pair[1] && !left) return at + "local and central headers disagree on CRC or sizes" + Damaged;
+    }
+    entry.DataOffset = static_cast<size_t>(dataOffset);
+    entry.LocalHeader.assign(zip.begin() + static_cast<long>(offset), zip.begin() + static_cast<long>(dataOffset));
+    return "";
+}
+
+// One central header at p, and in a whole archive its local header; sets length to the header's.
+std::string ReadEntry(const Bytes& zip, ZipSource source, const Directory& directory, size_t p, unsigned index,
+                      ZipEntry& entry, size_t& length) {
+    const std::string number = "central directory entry " + std::to_string(index) + ": ";
+    if (p + CentralHeaderSize > directory.End || GetU32(&zip[p]) != CentralHeaderSignature)
+        return number + "no central header where one should be" + Damaged;
+    const unsigned char* central = &zip[p];
+    const size_t nameLength = GetU16(central + CentralNameLengthAt);
+    const size_t extraLength = GetU16(central + CentralExtraLengthAt);
+    length = CentralHeaderSize + nameLength + extraLength + GetU16(central + CentralCommentLengthAt);
+    if (p + length > directory.End) return number + "runs past the central directory" + Damaged;
+    if (nameLength == 0) return number + "empty name";
+
+    entry.Name.assign(reinterpret_cast<const char*>(central) + CentralHeaderSize, nameLength);
+    entry.CentralHeader.assign(central, central + length);
+    entry.Method = GetU16(central + CentralMethodAt);
+    entry.Crc = GetU32(central + CentralCrcAt);
+    uint64_t compressed = GetU32(central + CentralCompressedAt), uncompressed = GetU32(central + CentralUncompressedAt);
+    uint64_t offset = GetU32(central + CentralLocalOffsetAt), disk = GetU16(central + CentralDiskAt);
+    const std::string at = QuotedEntry(entry.Name);
+    if (!TakeZip64Values(central + CentralHeaderSize + nameLength, extraLength,
+                         {{&uncompressed, 0xFFFFFFFF, 8}, {&compressed, 0xFFFFFFFF, 8}, {&offset, 0xFFFFFFFF, 8},
+                          {&disk, 0xFFFF, 4}},
+                         entry.CentralZip64))
+        return at + "ZIP64 sizes or offset missing from its extra field" + Damaged;
+    if (uncompressed >= 0xFFFFFFFF || compressed >= 0xFFFFFFFF)
+        return at + std::to_string(std::max(uncompressed, compressed)) + " bytes" + NeedsZip64;
+    if (offset >= 0xFFFFFFFF) return at + "local header at offset " + std::to_string(offset) + NeedsZip64;
+    entry.CompressedSize = static_cast<uint32_t>(compressed);
+    entry.UncompressedSize = static_cast<uint32_t>(uncompressed);
+    entry.LocalOffset = static_cast<uint32_t>(offset);
+    if (source == ZipSource::LastVolume) {
+        entry.LocalFlags = GetU16(central + CentralFlagsAt);
+        return "";
+    }
+    if (disk != 0) return at + "lies on another disk of a multi-disk archive";
+    return ReadLocalHeader(zip, directory, entry);
+}
+
+}  // namespace
+
+std::string ReadZipArchive(const Bytes& zip, ZipSource source, ZipArchive& archive) {
+    archive = ZipArchive{};
+    Directory directory{};
+    std::string problem = ReadEnd(zip, source, archive.End, directory);
+    if (!problem.empty()) return problem;
+    archive.Comment.assign(zip.begin() + static_cast<long>(archive.End.At + EndRecordSize), zip.end());
+    size_t p = static_cast<size_t>(directory.Offset);
+    for (unsigned index = 1; index <= directory.Entries; index++) {
+        ZipEntry entry{};
+        size_t length = 0;
+        problem = ReadEntry(zip, source, directory, p, index, entry, length);
+        if (!problem.empty()) return problem;
+        archive.Entries.push_back(std::move(entry));
+        p += length;
+    }
+    if (p != directory.End)
+        return "the central directory holds more than the " + std::to_string(directory.Entries) +
+               " entries the end record counts" + Damaged;
+    return "";
+}
