@@ -1,4 +1,5 @@
-# Host tree: codec tests under ASan/UBSan, the inflate fuzzer and the codec benchmarks.
+# Host tree: codec, engine-text and builder tests under ASan/UBSan, the two fuzzers and the
+# codec benchmarks. Each set of compiler flags builds its sources once, into one library.
 find_package(GTest REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(LibArchive REQUIRED)
@@ -6,61 +7,67 @@ find_package(benchmark REQUIRED)
 # The benchmarks compare against libdeflate and the host builder deflates with it; the stub never links it.
 find_path(LIBDEFLATE_INCLUDE_DIR libdeflate.h REQUIRED)
 find_library(LIBDEFLATE_LIBRARY deflate REQUIRED)
-
-set(SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=all)
-
-add_library(codec_asan STATIC ${CODEC_SOURCES})
-target_include_directories(codec_asan PUBLIC ${PROJECT_SOURCE_DIR})
-target_compile_options(codec_asan PUBLIC ${SANITIZE} -g -O1)
-target_link_options(codec_asan PUBLIC ${SANITIZE})
-
-add_executable(codec_tests ${CODEC_TEST_SOURCES} ${SUPPORT_SOURCES})
-target_compile_definitions(codec_tests PRIVATE KELVOR_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
-target_link_libraries(codec_tests PRIVATE codec_asan GTest::gtest_main ZLIB::ZLIB)
-add_gtest_program(codec_tests)
-
-set(FUZZ_SOURCE ${PROJECT_SOURCE_DIR}/tests/fuzz/inflate_fuzz.cpp)
 # libFuzzer comes with clang: a host tree of another compiler would quietly lose both fuzzers.
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   message(FATAL_ERROR "the host tree needs clang for its fuzzers: configure with CC=clang CXX=clang++")
 endif()
-# Built from the codec sources, not codec_asan, so the fuzzer's coverage reaches the codecs.
-add_executable(inflate_fuzz ${FUZZ_SOURCE} ${CODEC_DOUBLES} ${HOST_LOCAL_MEMORY} ${CODEC_SOURCES}
-               ${PROJECT_SOURCE_DIR}/tests/support/reference_inflate.cpp)
-target_include_directories(inflate_fuzz PRIVATE ${PROJECT_SOURCE_DIR})
-# No recovery, so undefined behaviour is a crash the fuzzer keeps.
+
+# The host tests check the Windows trees' stubs and build images from their test stubs.
+set(KELVOR_WIN32_TREE ${PROJECT_SOURCE_DIR}/build/win32 CACHE PATH "the Win32 tree, whose stubs the host tests use")
+set(KELVOR_WIN64_TREE ${PROJECT_SOURCE_DIR}/build/win64 CACHE PATH "the Win64 tree, whose stubs the host tests use")
+
+set(SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=all)
+add_library(codec_asan STATIC ${CODEC_SOURCES})
+target_include_directories(codec_asan PUBLIC ${PROJECT_SOURCE_DIR})
+target_compile_options(codec_asan PUBLIC ${SANITIZE} -g -O1)
+target_link_options(codec_asan PUBLIC ${SANITIZE})
+# The engine's text work and the option words, which need no Windows; the builder shares them.
+add_library(engine_portable_asan STATIC ${ENGINE_PORTABLE_SOURCES} ${OPTIONS_SOURCES}
+            ${PROJECT_SOURCE_DIR}/ui/archiver_command.cpp)
+target_link_libraries(engine_portable_asan PUBLIC codec_asan)
+
+add_executable(codec_tests ${CODEC_TEST_SOURCES} ${TEST_SUPPORT_SOURCES} ${HOST_HEAP_SOURCES})
+target_compile_definitions(codec_tests PRIVATE KELVOR_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
+target_link_libraries(codec_tests PRIVATE codec_asan GTest::gtest_main ZLIB::ZLIB)
+add_gtest_program(codec_tests)
+
+# Path strings, entry names, volume labels and options.
+add_executable(engine_host_tests ${ENGINE_HOST_TEST_SOURCES})
+target_link_libraries(engine_host_tests PRIVATE engine_portable_asan GTest::gtest_main)
+add_gtest_program(engine_host_tests)
+
+# Both fuzzers build the codecs from source, so that their coverage reaches them; no recovery, so
+# undefined behaviour is a crash the fuzzer keeps.
 set(FUZZ_FLAGS -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
-target_compile_options(inflate_fuzz PRIVATE ${FUZZ_FLAGS} -g -O1)
-target_link_options(inflate_fuzz PRIVATE ${FUZZ_FLAGS})
+add_library(codec_fuzz OBJECT ${CODEC_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/host_local_memory.cpp)
+target_include_directories(codec_fuzz PUBLIC ${PROJECT_SOURCE_DIR})
+target_compile_options(codec_fuzz PUBLIC ${FUZZ_FLAGS} -g -O1)
+target_link_options(codec_fuzz PUBLIC ${FUZZ_FLAGS})
+
+add_executable(inflate_fuzz ${PROJECT_SOURCE_DIR}/tests/fuzz/inflate_fuzz.cpp
+               ${PROJECT_SOURCE_DIR}/tests/support/codec_doubles.cpp ${PROJECT_SOURCE_DIR}/tests/support/reference_inflate.cpp)
+target_link_libraries(inflate_fuzz PRIVATE codec_fuzz)
 
 # The archive walk built from the engine's own sources against host doubles of the platform,
 # fed archives as they stand and as the builder rewrites them.
-set(WALK_ENGINE_SOURCES archive_walker archive_reader archive_seek central_directory display_name encryption_header
-    entry_name extract_entry file_system output_sink path_buffers path_text replace_file target_path utf8_name
-    zip_signatures)
-list(TRANSFORM WALK_ENGINE_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/engine/)
-list(TRANSFORM WALK_ENGINE_SOURCES APPEND .cpp)
+kelvor_sources(WALK_ENGINE_SOURCES engine archive_walker.cpp archive_reader.cpp archive_seek.cpp
+               central_directory.cpp display_name.cpp encryption_header.cpp extract_entry.cpp file_system.cpp
+               output_sink.cpp replace_file.cpp run_questions.cpp target_path.cpp zip_signatures.cpp)
+kelvor_sources(WALK_TOOLS_SOURCES tools end_record.cpp entry_file_key.cpp unicode_path.cpp zip_archive.cpp zip_reader.cpp
+               zip_rewrite.cpp)
 add_executable(walk_fuzz ${PROJECT_SOURCE_DIR}/tests/fuzz/walk_fuzz.cpp ${PROJECT_SOURCE_DIR}/tests/fuzz/walk_doubles.cpp
-               ${WALK_ENGINE_SOURCES} ${CODEC_SOURCES} ${HOST_LOCAL_MEMORY}
+               ${WALK_ENGINE_SOURCES} ${ENGINE_PORTABLE_SOURCES} ${WALK_TOOLS_SOURCES}
                ${PROJECT_SOURCE_DIR}/tests/engine_host/message_text_double.cpp
-               ${PROJECT_SOURCE_DIR}/startup/fatal_error.cpp ${PROJECT_SOURCE_DIR}/startup/recovery_point.cpp
-               ${PROJECT_SOURCE_DIR}/startup/program_state.cpp ${PROJECT_SOURCE_DIR}/image/sfx_config.cpp
-               ${PROJECT_SOURCE_DIR}/ui/progress_view.cpp
-               ${PROJECT_SOURCE_DIR}/tools/zip_archive.cpp ${PROJECT_SOURCE_DIR}/tools/zip_rewrite.cpp
-               ${PROJECT_SOURCE_DIR}/tools/end_record.cpp ${PROJECT_SOURCE_DIR}/tools/zip_reader.cpp
-               ${PROJECT_SOURCE_DIR}/tools/unicode_path.cpp ${PROJECT_SOURCE_DIR}/tools/entry_file_key.cpp
-               ${PROJECT_SOURCE_DIR}/engine/double_byte.cpp)
+               ${PROJECT_SOURCE_DIR}/startup/runtime/fatal_error.cpp ${PROJECT_SOURCE_DIR}/startup/runtime/recovery_point.cpp
+               ${PROJECT_SOURCE_DIR}/startup/runtime/program_state.cpp ${PROJECT_SOURCE_DIR}/image/records/sfx_config.cpp
+               ${PROJECT_SOURCE_DIR}/ui/progress_view.cpp)
 # The doubles' <windows.h> comes first; the host has none of its own.
 target_include_directories(walk_fuzz BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/tests/fuzz/win32_host)
-target_include_directories(walk_fuzz PRIVATE ${PROJECT_SOURCE_DIR})
-target_compile_options(walk_fuzz PRIVATE ${FUZZ_FLAGS} -g -O1)
-target_link_options(walk_fuzz PRIVATE ${FUZZ_FLAGS})
-target_link_libraries(walk_fuzz PRIVATE ZLIB::ZLIB)
+target_link_libraries(walk_fuzz PRIVATE codec_fuzz ZLIB::ZLIB)
 
-file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*.cpp)
-set(TEST_DATA ${PROJECT_SOURCE_DIR}/tests/support/test_data.cpp)
-add_executable(codec_bench ${BENCH_SOURCES} ${CODEC_DOUBLES} ${HOST_LOCAL_MEMORY} ${TEST_DATA}
-               ${CODEC_SOURCES})
+add_executable(codec_bench ${BENCH_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/codec_doubles.cpp
+               ${PROJECT_SOURCE_DIR}/tests/support/host_local_memory.cpp
+               ${PROJECT_SOURCE_DIR}/tests/support/test_data.cpp ${CODEC_SOURCES})
 target_include_directories(codec_bench PRIVATE ${PROJECT_SOURCE_DIR} ${LIBDEFLATE_INCLUDE_DIR})
 target_compile_options(codec_bench PRIVATE -O2)
 target_compile_definitions(codec_bench PRIVATE NDEBUG)

@@ -11,7 +11,7 @@ add_library(codec_i386 STATIC ${CODEC_SOURCES})
 target_include_directories(codec_i386 PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_options(codec_i386 PRIVATE -O2 -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables)
 
-add_executable(codec_tests_i386 ${CODEC_TEST_SOURCES} ${SUPPORT_SOURCES})
+add_executable(codec_tests_i386 ${CODEC_TEST_SOURCES} ${TEST_SUPPORT_SOURCES} ${HOST_HEAP_SOURCES})
 target_compile_definitions(codec_tests_i386 PRIVATE KELVOR_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
 target_compile_options(codec_tests_i386 PRIVATE -O1)
 target_link_libraries(codec_tests_i386 PRIVATE codec_i386 gtest_main ZLIB::ZLIB)

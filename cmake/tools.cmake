@@ -2,7 +2,7 @@
 # and one check under Wine that a built image still loads and runs.
 file(GLOB TOOLS_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/*.cpp)
 set(SFXBUILD_MAIN ${PROJECT_SOURCE_DIR}/tools/sfxbuild_main.cpp)
-list(REMOVE_ITEM TOOLS_SOURCES ${SFXBUILD_MAIN} ${PROJECT_SOURCE_DIR}/tools/resgen.cpp)
+list(REMOVE_ITEM TOOLS_SOURCES ${SFXBUILD_MAIN})
 # The builder shares the stub's CRC-32, its key schedule, its entry-name test, its UTF-8 decoding and its walk of
 # double-byte names, so both agree on every byte.
 set(TOOLS_CORE_SOURCES ${TOOLS_SOURCES} ${PROJECT_SOURCE_DIR}/codec/crc32.cpp
@@ -31,7 +31,7 @@ if(WIN32)
 
   # Small and stripped like a real stub: no symbol table after the last section.
   add_executable(test_stub WIN32 ${PROJECT_SOURCE_DIR}/tests/stub/test_stub.cpp
-                 ${PROJECT_SOURCE_DIR}/image/sfx_config.cpp)
+                 ${PROJECT_SOURCE_DIR}/image/records/sfx_config.cpp)
   target_include_directories(test_stub PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(test_stub PRIVATE -Os)
   target_link_options(test_stub PRIVATE -static -s)
@@ -65,7 +65,7 @@ else()
   add_executable(tools_tests ${TOOLS_TEST_SOURCES})
   target_compile_definitions(tools_tests PRIVATE
     KELVOR_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
-    KELVOR_BUILD="${PROJECT_SOURCE_DIR}/build"
+    KELVOR_WIN32_TREE="${KELVOR_WIN32_TREE}" KELVOR_WIN64_TREE="${KELVOR_WIN64_TREE}"
     KELVOR_SOURCE="${PROJECT_SOURCE_DIR}"
     KELVOR_SFXBUILD="$<TARGET_FILE:sfxbuild>")
   target_link_libraries(tools_tests PRIVATE sfxbuild_core_asan GTest::gtest_main ZLIB::ZLIB)

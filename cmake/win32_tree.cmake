@@ -11,12 +11,12 @@ find_package(ZLIB REQUIRED)
 # One static program: nothing to copy beside it for Wine to find.
 set(STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 
-# The real kernel32 LocalAlloc stands in for the host double here; the heap is counted on the
-# host only.
-set(WIN32_SUPPORT_SOURCES ${SUPPORT_SOURCES})
-list(REMOVE_ITEM WIN32_SUPPORT_SOURCES ${HOST_LOCAL_MEMORY} ${PROJECT_SOURCE_DIR}/tests/support/counting_heap.cpp)
+# The codecs as the tests build them, for their own tests and for the program's.
+add_library(codec_for_tests OBJECT ${CODEC_SOURCES})
+target_include_directories(codec_for_tests PUBLIC ${PROJECT_SOURCE_DIR})
 
-add_executable(codec_tests_win32 ${CODEC_TEST_SOURCES} ${WIN32_SUPPORT_SOURCES} ${CODEC_SOURCES})
+# The real kernel32 heap stands in for the host's counting one.
+add_executable(codec_tests_win32 ${CODEC_TEST_SOURCES} ${TEST_SUPPORT_SOURCES} $<TARGET_OBJECTS:codec_for_tests>)
 target_include_directories(codec_tests_win32 PRIVATE ${PROJECT_SOURCE_DIR})
 # Wine resolves Unix paths through drive Z:.
 target_compile_definitions(codec_tests_win32 PRIVATE KELVOR_FIXTURES="Z:${PROJECT_SOURCE_DIR}/tests/fixtures")

@@ -15,16 +15,17 @@
 #include "engine/local_header.h"
 #include "engine/output_sink.h"
 #include "engine/replace_file.h"
+#include "engine/run_questions.h"
 #include "engine/spanned_volumes.h"
 #include "engine/target_path.h"
 #include "engine/utf8_name.h"
 #include "engine/zip_signatures.h"
-#include "image/message_table.h"
-#include "image/sfx_config.h"
-#include "startup/abort_poll.h"
-#include "startup/fatal_error.h"
-#include "startup/program_state.h"
-#include "startup/recovery_point.h"
+#include "image/records/message_table.h"
+#include "image/records/sfx_config.h"
+#include "startup/runtime/abort_poll.h"
+#include "startup/runtime/fatal_error.h"
+#include "startup/runtime/program_state.h"
+#include "startup/runtime/recovery_point.h"
 
 bool RunInProgress;
 LocalHeaderRecord LocalHeader;

@@ -6,12 +6,12 @@
 #include "engine/archive_reader.h"
 #include "engine/progress.h"
 #include "engine/target_path.h"
-#include "image/message_table.h"
-#include "image/sfx_config.h"
-#include "startup/abort_poll.h"
-#include "startup/fatal_error.h"
-#include "startup/program_state.h"
-#include "startup/recovery_point.h"
+#include "image/records/message_table.h"
+#include "image/records/sfx_config.h"
+#include "startup/runtime/abort_poll.h"
+#include "startup/runtime/fatal_error.h"
+#include "startup/runtime/program_state.h"
+#include "startup/runtime/recovery_point.h"
 
 OutputSinkState OutputSink;
 uint32_t BytesDone, LastMeterBytes, FilesDone;

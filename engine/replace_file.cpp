@@ -5,9 +5,9 @@
 #include "engine/entry_name.h"
 #include "engine/file_system.h"
 #include "engine/target_path.h"
-#include "image/message_table.h"
-#include "startup/fatal_error.h"
-#include "startup/program_state.h"
+#include "image/records/message_table.h"
+#include "startup/runtime/fatal_error.h"
+#include "startup/runtime/program_state.h"
 
 bool ReplacingFile;
 

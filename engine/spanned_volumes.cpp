@@ -3,10 +3,9 @@
 #include <windows.h>
 #include "engine/archive_reader.h"
 #include "engine/file_system.h"
-#include "image/message_table.h"
-#include "startup/fatal_error.h"
-#include "startup/message_box.h"
-#include "startup/program_state.h"
+#include "engine/run_questions.h"
+#include "startup/runtime/fatal_error.h"
+#include "startup/runtime/program_state.h"
 
 bool Spanned;
 bool SpannedVolumesExe;
@@ -48,8 +47,7 @@ void RequestDisk(uint16_t n, bool exe) {
     for (;;) {
         VolumeLabelDisk = ReadVolumeLabelDisk(OwnDrive());
         while (VolumeLabelDisk == NoDiskLabel) {
-            wsprintfA(MessageBuffer, MessageText(MsgBadDiskLabel), n);
-            switch (ShowMessageBox(MessageBuffer, MB_ABORTRETRYIGNORE | MB_ICONQUESTION)) {
+            switch (AskAboutUnlabelledDisk(n)) {
                 case IDABORT: AbortRun();
                 case IDIGNORE: VolumeLabelDisk = n; break;
                 default: VolumeLabelDisk = ReadVolumeLabelDisk(OwnDrive()); break;
@@ -57,8 +55,7 @@ void RequestDisk(uint16_t n, bool exe) {
         }
         CurrentDisk = VolumeLabelDisk;
         if (VolumeLabelDisk == n) break;
-        wsprintfA(MessageBuffer, MessageText(MsgInsertDisk), n, drive);
-        if (!AskOkCancel(MessageBuffer)) AbortRun();
+        if (!AskForDisk(n, drive)) AbortRun();
     }
     wchar_t path[OwnPathSize + 4];
     VolumeFilePath(path, exe);

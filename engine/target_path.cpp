@@ -1,17 +1,13 @@
-// Target paths under TargetFolder, the folders on them, and the overwrite question.
+// Target paths under TargetFolder and the folders on them.
 #include "engine/target_path.h"
 #include <windows.h>
 #include "engine/display_name.h"
 #include "engine/entry_name.h"
 #include "engine/file_system.h"
-#include "engine/output_sink.h"
 #include "engine/path_text.h"
-#include "engine/progress.h"
-#include "image/message_table.h"
-#include "startup/fatal_error.h"
-#include "startup/message_box.h"
-#include "startup/program_state.h"
-#include "startup/recovery_point.h"
+#include "image/records/message_table.h"
+#include "startup/runtime/fatal_error.h"
+#include "startup/runtime/program_state.h"
 
 namespace {
 
@@ -176,20 +172,6 @@ void CreateFoldersOf(const Char* path, bool directoryEntry) {
     if (!directoryEntry && IsLink(scratch)) RefuseEntry();
 }
 
-template <typename Char>
-bool ConfirmOverwriteOf(const Char* path) {
-    if (OverwriteWithoutPrompt || !PathExists(path)) return true;
-    if (MeterShown) ShowMeterPosition();
-    SetCurrentName(path);
-    char question[320];
-    wsprintfA(question, MessageText(MsgOverwriteQuestion), CurrentName);
-    switch (ShowMessageBox(question, MB_YESNOCANCEL)) {
-        case IDYES: return true;
-        case IDNO: return false;
-        default: Unwind(RunCancelled);
-    }
-}
-
 }  // namespace
 
 void RefuseEntry() {
@@ -210,5 +192,3 @@ void CreateFolders(bool directoryEntry) {
     else
         CreateFoldersOf(EntryPath, directoryEntry);
 }
-
-bool ConfirmOverwrite() { return EntryNameIsWide ? ConfirmOverwriteOf(WideEntryPath) : ConfirmOverwriteOf(EntryPath); }

@@ -1,4 +1,4 @@
-// Turning entry names into paths under the target folder, making folders, asking to overwrite.
+// Turning entry names into paths under the target folder, and making their folders.
 #pragma once
 
 constexpr unsigned EntryPathSize = 264;    // at most 263 characters
@@ -19,7 +19,5 @@ void BuildTargetPath();
 // directory entry's stored name, the directory itself included. Refuses a path through a link
 // below the target folder.
 void CreateFolders(bool directoryEntry);
-// Whether the entry's file may be written; unwinds with RunCancelled on Cancel.
-bool ConfirmOverwrite();
 // Ends the run with the box that names the entry in CurrentName as unsafe.
 [[noreturn]] void RefuseEntry();

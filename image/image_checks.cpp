@@ -6,11 +6,11 @@
 #include "engine/archive_seek.h"
 #include "engine/file_system.h"
 #include "engine/zip_signatures.h"
-#include "image/message_table.h"
 #include "image/pe_headers.h"
-#include "image/sfx_config.h"
-#include "startup/fatal_error.h"
-#include "startup/program_state.h"
+#include "image/records/message_table.h"
+#include "image/records/sfx_config.h"
+#include "startup/runtime/fatal_error.h"
+#include "startup/runtime/program_state.h"
 
 namespace {
 

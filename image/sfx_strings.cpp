@@ -4,8 +4,8 @@
 #include "engine/archive_reader.h"
 #include "engine/archive_seek.h"
 #include "engine/target_path.h"
-#include "image/sfx_config.h"
-#include "startup/fatal_error.h"
+#include "image/records/sfx_config.h"
+#include "startup/runtime/fatal_error.h"
 
 char* CustomCaption;
 char* InfoText;

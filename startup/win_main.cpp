@@ -9,12 +9,12 @@
 #include "engine/output_sink.h"
 #include "image/image_checks.h"
 #include "image/load_image.h"
-#include "image/message_table.h"
-#include "image/sfx_config.h"
+#include "image/records/message_table.h"
+#include "image/records/sfx_config.h"
 #include "image/sfx_strings.h"
 #include "startup/parse_options.h"
-#include "startup/program_state.h"
-#include "startup/recovery_point.h"
+#include "startup/runtime/program_state.h"
+#include "startup/runtime/recovery_point.h"
 #include "ui/main_dialog.h"
 #include "ui/meter.h"
 
@@ -171,8 +171,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) {
     EntryEncrypted = (SfxConfig.Flags & SfxPasswordProtected) != 0;
     RegisterMeterClass(instance);
     if (!ShowStartupPrompt()) return ExitCancelled;
-    if (SfxConfig.Flags & SfxAutoMode) AutoMode = true;
-    ParseOptions(arguments);
+    AutoMode = ParseOptions(arguments, (SfxConfig.Flags & SfxAutoMode) != 0);
     RunMainDialog();
     Teardown();
     return ProgramExitCode;

@@ -1,7 +1,7 @@
 // Command-line parsing and its help text.
 #include "tools/build_options.h"
 #include <set>
-#include "image/sfx_config.h"
+#include "image/records/sfx_config.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 #include "image/pe_headers.h"
-#include "image/sfx_config.h"
+#include "image/records/sfx_config.h"
 
 enum class ErrorSource { None, Settings, Stub, Archive };
 

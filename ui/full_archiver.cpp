@@ -2,10 +2,10 @@
 #include "ui/full_archiver.h"
 #include <windows.h>
 #include "engine/display_name.h"
-#include "image/message_table.h"
-#include "image/sfx_config.h"
-#include "startup/message_box.h"
-#include "startup/program_state.h"
+#include "image/records/message_table.h"
+#include "image/records/sfx_config.h"
+#include "startup/runtime/message_box.h"
+#include "startup/runtime/program_state.h"
 
 namespace {
 

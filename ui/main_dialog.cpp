@@ -7,27 +7,23 @@
 #include "engine/output_sink.h"
 #include "engine/path_text.h"
 #include "engine/target_path.h"
-#include "image/message_table.h"
-#include "image/sfx_config.h"
+#include "image/records/message_table.h"
+#include "image/records/sfx_config.h"
+#include "image/resource.h"
 #include "image/sfx_strings.h"
-#include "startup/fatal_error.h"
-#include "startup/format_text.h"
-#include "startup/message_box.h"
-#include "startup/parse_options.h"
-#include "startup/program_state.h"
+#include "startup/runtime/fatal_error.h"
+#include "startup/runtime/format_text.h"
+#include "startup/runtime/message_box.h"
+#include "startup/runtime/program_state.h"
 #include "ui/center_window.h"
 #include "ui/default_folder.h"
 #include "ui/full_archiver.h"
 #include "ui/meter.h"
-#include "ui/progress_view.h"
 #include "ui/password_dialog.h"
 
 namespace {
 
-enum : int {
-    InstructionTextId = 101, OverwriteBoxId = 102, EmptyTextId = 103, HelpId = 104, FolderEditId = 106,
-    HiddenBoxId = 111, AboutId = 112, ArchiverId = 113, BrowseId = 115,
-};
+static_assert(OkButtonId == IDOK && CancelButtonId == IDCANCEL, "the templates' buttons are the ones Enter and Esc press");
 constexpr int LongestNamedFile = 24;
 
 UINT_PTR ProgressTimer;

@@ -3,15 +3,15 @@
 #include "engine/archive_reader.h"
 #include "engine/encryption_header.h"
 #include "engine/memory_unpack.h"
-#include "image/packed_resources.h"
-#include "startup/fatal_error.h"
-#include "startup/program_state.h"
+#include "image/records/packed_resources.h"
+#include "image/resource.h"
+#include "startup/runtime/fatal_error.h"
+#include "startup/runtime/program_state.h"
 #include "ui/center_window.h"
 
 namespace {
 
 constexpr unsigned TemplateBlockSize = 600, PasswordLimit = 255;
-constexpr int PasswordEditId = 402;
 
 // Replaces PasswordCopy with text; false, the old copy gone, when there is no memory.
 bool KeepPassword(const char* text) {

@@ -1,9 +1,9 @@
 // A run's progress in the main dialog: the meter's position and the status line.
-#include "ui/progress_view.h"
 #include <windows.h>
 #include "engine/output_sink.h"
 #include "engine/progress.h"
-#include "startup/program_state.h"
+#include "image/resource.h"
+#include "startup/runtime/program_state.h"
 #include "ui/meter.h"
 
 void ShowMeterPosition() {

@@ -1,6 +1,5 @@
 // Times one whole extraction run of an archive or image through the engine, under Wine.
 #include <windows.h>
-#include "ui/progress_view.h"
 #include <cstdio>
 #include <cstring>
 #include "codec/crc32.h"
@@ -10,9 +9,11 @@
 #include "engine/output_sink.h"
 #include "engine/target_path.h"
 #include "engine/zip_signatures.h"
-#include "image/message_table.h"
-#include "image/sfx_config.h"
-#include "startup/program_state.h"
+#include "image/records/message_table.h"
+#include "image/records/sfx_config.h"
+#include "image/resource.h"
+#include "image/unpack_messages.h"
+#include "startup/runtime/program_state.h"
 
 namespace {
 

@@ -7,12 +7,14 @@ set -euo pipefail
 # A zone that is not UTC, with summer time: the builder and Wine must agree on local time.
 export TZ=CET-1CEST,M3.5.0,M10.5.0/3
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+# The builder the Windows tree was configured with; run by hand, the host tree's.
+sfxbuild=${KELVOR_SFXBUILD:-$root/build/host/sfxbuild}
 stub=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 "$root/tests/e2e/folder_tree.sh" "$work/tree"
-"$root/build/host/sfxbuild" --stub "$stub" --out "$work/setup.exe" "$work/tree" >/dev/null
+"$sfxbuild" --stub "$stub" --out "$work/setup.exe" "$work/tree" >/dev/null
 "$root/scripts/wine-run" "$work/setup.exe" -auto "Z:$work/out folder"
 diff -r "$work/tree" "$work/out folder"
 cd "$work/tree"

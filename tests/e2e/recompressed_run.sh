@@ -5,6 +5,8 @@
 # Argument: the stub.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+# The builder the Windows tree was configured with; run by hand, the host tree's.
+sfxbuild=${KELVOR_SFXBUILD:-$root/build/host/sfxbuild}
 stub=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -27,7 +29,7 @@ for kind in zip-pipe pigz bzip2 lzma; do
   dir=$work/$kind
   mkdir "$dir"
   (cd "$work/in" && make_archive "$kind" "$dir/source.zip")
-  "$root/build/host/sfxbuild" --stub "$stub" --out "$dir/setup.exe" "$dir/source.zip" >/dev/null
+  "$sfxbuild" --stub "$stub" --out "$dir/setup.exe" "$dir/source.zip" >/dev/null
   unzip -t -q "$dir/setup.exe" >/dev/null
   7z x -bd -o"$dir/expected" "$dir/source.zip" >/dev/null
   "$root/scripts/wine-run" "$dir/setup.exe" -auto "Z:$dir/out"

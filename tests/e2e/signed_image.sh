@@ -7,6 +7,8 @@
 # Arguments: the stub, then the test program that drives it.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+# The builder the Windows tree was configured with; run by hand, the host tree's.
+sfxbuild=${KELVOR_SFXBUILD:-$root/build/host/sfxbuild}
 stub=$1
 tests=$2
 archive=$root/tests/fixtures/archives/info-zip-6.zip
@@ -23,7 +25,7 @@ sign() {
   osslsigncode verify -CAfile "$work/cert.pem" "$1" >/dev/null
 }
 
-"$root/build/host/sfxbuild" --stub "$stub" --out "$work/setup.exe" "$archive" >/dev/null
+"$sfxbuild" --stub "$stub" --out "$work/setup.exe" "$archive" >/dev/null
 sign "$work/setup.exe"
 unzip -tq "$work/setup.exe"
 mkdir "$work/expected"
@@ -43,7 +45,7 @@ open(sys.argv[2], "wb").write(image)
 EOF
 
 mkdir "$work/set"
-"$root/build/host/sfxbuild" --stub "$stub" --out "$work/set/SETUP.EXE" --span 2k "$archive" >/dev/null
+"$sfxbuild" --stub "$stub" --out "$work/set/SETUP.EXE" --span 2k "$archive" >/dev/null
 sign "$work/set/disk1/SETUP.EXE"
 
 # Both cases must have run: a filter that matched nothing would pass.

@@ -7,6 +7,8 @@ set -euo pipefail
 # shellcheck source=scripts/wine-common
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-common"
 root=$wine_root
+# The builder the Windows tree was configured with; run by hand, the host tree's.
+sfxbuild=${KELVOR_SFXBUILD:-$root/build/host/sfxbuild}
 stub=$(realpath "$1") japanese=$(realpath "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -37,10 +39,10 @@ PY
 bsdtar -cf "$work/bsdtar.zip" --format zip ./*
 tools=(zip python 7z bsdtar)
 for tool in "${tools[@]}"; do
-  "$root/build/host/sfxbuild" --stub "$stub" --out "$work/$tool.exe" "$work/$tool.zip" >/dev/null
+  "$sfxbuild" --stub "$stub" --out "$work/$tool.exe" "$work/$tool.zip" >/dev/null
 done
 # The builder packs the tree itself too.
-"$root/build/host/sfxbuild" --stub "$stub" --out "$work/sfxbuild.exe" "$work/tree" >/dev/null
+"$sfxbuild" --stub "$stub" --out "$work/sfxbuild.exe" "$work/tree" >/dev/null
 tools+=(sfxbuild)
 for tool in "${tools[@]}"; do
   echo "$tool marks its names with $("$root/tests/e2e/utf8_marks.py" "$work/$tool.exe")"

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <string>
-#include "image/message_table.h"
-#include "startup/format_text.h"
-#include "startup/program_state.h"
+#include "image/records/message_table.h"
+#include "startup/runtime/format_text.h"
+#include "startup/runtime/program_state.h"
 #include "tests/engine_support/engine_harness.h"
 #include "tests/engine_support/scripted_boxes.h"
 #include "ui/main_dialog.h"

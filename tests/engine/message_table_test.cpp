@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <string>
-#include "image/message_table.h"
-#include "image/packed_resources.h"
+#include "image/records/message_table.h"
+#include "image/records/packed_resources.h"
 #include "tests/engine_support/engine_harness.h"
 
 namespace {

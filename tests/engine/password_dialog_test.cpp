@@ -5,7 +5,7 @@
 #include <string>
 #include "engine/archive_reader.h"
 #include "engine/encryption_header.h"
-#include "startup/program_state.h"
+#include "startup/runtime/program_state.h"
 #include "tests/engine_support/engine_harness.h"
 #include "ui/password_dialog.h"
 

@@ -3,9 +3,9 @@
 #include <windows.h>
 #include "codec/inflate.h"
 #include "engine/output_sink.h"
-#include "image/message_table.h"
-#include "startup/fatal_error.h"
-#include "startup/program_state.h"
+#include "image/records/message_table.h"
+#include "startup/runtime/fatal_error.h"
+#include "startup/runtime/program_state.h"
 #include "tests/engine_support/engine_harness.h"
 #include "tests/engine_support/scripted_boxes.h"
 

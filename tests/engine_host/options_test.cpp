@@ -48,16 +48,14 @@ TEST(Options, AutoAndNoAuto) {
         char arguments[256];
         std::strcpy(arguments, c.Arguments);
         std::strcpy(TargetFolder, "C:\\Default");
-        AutoMode = c.AutoBefore;
-        ParseOptions(arguments);
-        EXPECT_EQ(AutoMode, c.AutoAfter) << c.Arguments;
+        EXPECT_EQ(ParseOptions(arguments, c.AutoBefore), c.AutoAfter) << c.Arguments;
         EXPECT_STREQ(TargetFolder, c.Folder) << c.Arguments;
     }
 }
 
 TEST(Options, LongFolderIsCutToFit) {
     std::string arguments = "-auto " + std::string(400, 'f');
-    ParseOptions(arguments.data());
+    EXPECT_TRUE(ParseOptions(arguments.data(), false));
     EXPECT_EQ(std::string(TargetFolder), std::string(TargetFolderSize - 1, 'f'));
 }
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <deque>
-#include "startup/message_box.h"
+#include "startup/runtime/message_box.h"
 
 std::vector<BoxSeen> BoxesSeen;
 

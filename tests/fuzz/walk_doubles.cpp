@@ -11,8 +11,8 @@
 #include <zlib.h>
 #include "engine/spanned_volumes.h"
 #include "engine/utf8_name.h"
-#include "startup/abort_poll.h"
-#include "startup/message_box.h"
+#include "startup/runtime/abort_poll.h"
+#include "startup/runtime/message_box.h"
 #include "tests/fuzz/walk_world.h"
 
 WalkWorld World;

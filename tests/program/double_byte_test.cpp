@@ -3,7 +3,7 @@
 // 932: ctest's double_byte_folders starts these tests under a Japanese locale.
 #include <gtest/gtest.h>
 #include <cstdlib>
-#include "startup/format_text.h"
+#include "startup/runtime/format_text.h"
 #include "tests/program/program_support.h"
 
 namespace {

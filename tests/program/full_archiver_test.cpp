@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <optional>
+#include "image/resource.h"
 #include "tests/program/program_support.h"
 #include "tools/spanned_set.h"
 
 namespace {
 
-constexpr int ArchiverButtonId = 113;
 const char CommandKey[] = "kelvor\\shell\\open\\command";
 
 std::string ArchiverPath() {
@@ -97,7 +97,7 @@ TEST(FullArchiver, StartedOnTheProgramsOwnFile) {
         DrivenProgram program;
         HWND dialog = StartToDialog(program, image);
         ASSERT_NE(dialog, nullptr);
-        PostMessageA(dialog, WM_COMMAND, ArchiverButtonId, 0);
+        PostMessageA(dialog, WM_COMMAND, ArchiverId, 0);
         EXPECT_EQ(program.WaitForExit(), Cancelled);  // handed over before any run
         EXPECT_EQ(Recorded(log), ArchiverPath() + "\n" + ArchiverPath() + " \"" + (c.Passed ? c.Passed : image) + "\"");
     }
@@ -124,7 +124,7 @@ TEST(FullArchiver, OnlyTheRegisteredProgramStarts) {
         DrivenProgram program;
         HWND dialog = StartToDialog(program, image);
         ASSERT_NE(dialog, nullptr);
-        PostMessageA(dialog, WM_COMMAND, ArchiverButtonId, 0);
+        PostMessageA(dialog, WM_COMMAND, ArchiverId, 0);
         EXPECT_EQ(program.WaitForExit(), Cancelled);  // handed over before any run
         EXPECT_EQ(Recorded(log), installed + "\n" + Quoted(installed) + " " + Quoted(image));
     }
@@ -142,7 +142,7 @@ TEST(FullArchiver, NotStartedOnAPathTheCodePageCannotHold) {
     ASSERT_TRUE(program.Start(L"\"" + image + L"\""));
     HWND dialog = program.WaitForDialogWith(FolderEditId);
     ASSERT_NE(dialog, nullptr);
-    PostMessageA(dialog, WM_COMMAND, ArchiverButtonId, 0);
+    PostMessageA(dialog, WM_COMMAND, ArchiverId, 0);
     ASSERT_TRUE(program.Answer("Kelvor cannot be started on " + folder.Path() +
                                    "\\a?b\\setup.exe: its path holds characters\nthat the system's code page cannot show.",
                                IDOK))
@@ -175,7 +175,7 @@ TEST(FullArchiver, NotFound) {
         DrivenProgram program;
         HWND dialog = StartToDialog(program, image);
         ASSERT_NE(dialog, nullptr);
-        PostMessageA(dialog, WM_COMMAND, ArchiverButtonId, 0);
+        PostMessageA(dialog, WM_COMMAND, ArchiverId, 0);
         ASSERT_TRUE(program.Answer("Kelvor not found on your system.\n\nKelvor is the full archiver from the makers of "
                                    "this self-extractor: it creates, opens, tests and updates Zip files of every kind. "
                                    "Ask your software dealer for an evaluation version.",

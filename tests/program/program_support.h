@@ -1,18 +1,10 @@
-// What the end-to-end tests of the stub share: its control ids and images made to order.
+// What the end-to-end tests of the stub share: images made to order and their exit codes.
 #pragma once
 #include <windows.h>
 #include <string>
+#include "image/resource.h"
 #include "tests/engine_support/engine_harness.h"
 #include "tests/ui_driver/ui_driver.h"
-
-enum : int {
-    InstructionTextId = 101,
-    OverwriteBoxId = 102,
-    FolderEditId = 106,
-    StatusLineId = 109,
-    MeterId = 201,
-    PasswordEditId = 402
-};
 
 // The stub's exit codes, as scripts rely on them: the files were unzipped, a failure stopped
 // it, the user stopped it.

@@ -1,7 +1,7 @@
 // Host stand-in for the Windows local heap, counting its calls.
 #include <cstdlib>
-#include "tests/support/local_memory.h"
 #include "tests/support/codec_doubles.h"
+#include "tests/support/local_memory.h"
 
 AllocatorDouble Allocator;
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <map>
-#include "image/sfx_config.h"
+#include "image/records/sfx_config.h"
 #include "tools/build_options.h"
 #include "tools/strings_block.h"
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,7 +23,7 @@ void WriteBytes(const std::string& path, const Bytes& data) {
 
 std::string TestStubPath() {
     const char* kind = std::getenv("KELVOR_TEST_STUB_KIND");
-    return std::string(KELVOR_BUILD) + "/" + (kind && *kind ? kind : "win32") + "/test_stub.exe";
+    return std::string(kind && std::strcmp(kind, "win64") == 0 ? KELVOR_WIN64_TREE : KELVOR_WIN32_TREE) + "/test_stub.exe";
 }
 
 Bytes LoadTestStub() {

@@ -66,7 +66,8 @@ constexpr unsigned MAX_PATH = 260;
 constexpr UINT CP_ACP = 0, CP_UTF8 = 65001;
 constexpr DWORD WC_NO_BEST_FIT_CHARS = 0x400;
 constexpr UINT WM_USER = 0x400;
-constexpr UINT MB_OK = 0, MB_YESNOCANCEL = 3, MB_ICONERROR = 0x10;
+constexpr UINT MB_OK = 0, MB_OKCANCEL = 1, MB_ABORTRETRYIGNORE = 2, MB_YESNOCANCEL = 3, MB_ICONERROR = 0x10,
+               MB_ICONQUESTION = 0x20;
 constexpr int IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7;
 constexpr LCID LOCALE_INVARIANT = 0x7F;
 constexpr DWORD NORM_IGNORECASE = 1;

@@ -1,9 +1,9 @@
 // The abort poll, run once per output block.
-#include "startup/abort_poll.h"
+#include "startup/runtime/abort_poll.h"
 #include <windows.h>
-#include "image/message_table.h"
-#include "startup/message_box.h"
-#include "startup/program_state.h"
+#include "image/records/message_table.h"
+#include "startup/runtime/message_box.h"
+#include "startup/runtime/program_state.h"
 
 namespace {
 

@@ -17,6 +17,7 @@ extern wchar_t OwnPath[OwnPathSize];
 extern char ShownOwnPath[OwnPathSize];
 extern char* MessageBuffer;        // MessageBufferSize bytes for formatted messages
 extern bool OverwriteWithoutPrompt;
+extern bool AutoMode;  // unattended: from the record's flags, then the command line
 extern bool Windows4OrLater;
 
 // What the process ends with, for a caller that sees nothing else: whether the files were unzipped.

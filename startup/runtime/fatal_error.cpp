@@ -1,10 +1,10 @@
 // Failure reports: one box, then the unwind to the recovery point in force.
-#include "startup/fatal_error.h"
+#include "startup/runtime/fatal_error.h"
 #include <windows.h>
-#include "image/message_table.h"
-#include "startup/message_box.h"
-#include "startup/program_state.h"
-#include "startup/recovery_point.h"
+#include "image/records/message_table.h"
+#include "startup/runtime/message_box.h"
+#include "startup/runtime/program_state.h"
+#include "startup/runtime/recovery_point.h"
 
 void FatalError(const char* text) {
     ShowMessageBox(text, MB_ICONERROR);

@@ -1,5 +1,5 @@
 // Storage of the process-wide state.
-#include "startup/program_state.h"
+#include "startup/runtime/program_state.h"
 
 HINSTANCE ProgramInstance;
 HWND MainWindow;
@@ -9,6 +9,7 @@ wchar_t OwnPath[OwnPathSize];
 char ShownOwnPath[OwnPathSize];
 char* MessageBuffer;
 bool OverwriteWithoutPrompt;
+bool AutoMode;
 bool Windows4OrLater;
 ExitCode ProgramExitCode = ExitCancelled;
 ShellEntryPoints ShellModule;

@@ -1,11 +1,10 @@
-// The message table: unpacked once at start-up, then every text by index.
-#include "image/message_table.h"
+// Unpacking the message table at start-up: through the decoder, checked against its block.
+#include "image/unpack_messages.h"
 #include <windows.h>
 #include "engine/memory_unpack.h"
-#include "image/packed_resources.h"
-#include "startup/fatal_error.h"
-
-unsigned char* MessageBlock;
+#include "image/records/message_table.h"
+#include "image/records/packed_resources.h"
+#include "startup/runtime/fatal_error.h"
 
 namespace {
 
@@ -29,5 +28,3 @@ void UnpackMessageTable() {
     LocalFree(buffer);
     MessageBlock = block;
 }
-
-const char* MessageText(int index) { return reinterpret_cast<const char*>(MessageBlock + MessageOffsets[index]); }

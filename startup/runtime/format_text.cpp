@@ -1,5 +1,5 @@
 // Bounded formatting: the whole text is made in room enough for any, then cut to the buffer.
-#include "startup/format_text.h"
+#include "startup/runtime/format_text.h"
 #include <windows.h>
 #include <cstdarg>
 

@@ -4,6 +4,3 @@
 // MessageBoxA with MainWindow as owner and the program's caption; returns the button id.
 // Tests link a scripted version that answers from a list and records the texts.
 int ShowMessageBox(const char* text, unsigned type);
-
-// OK and Cancel, no icon: true only for OK.
-bool AskOkCancel(const char* text);

@@ -45,9 +45,6 @@ constexpr unsigned MessageBlockSize = 5619;
 // The unpacked texts and main dialog template, from start-up to teardown.
 extern unsigned char* MessageBlock;
 
-// Unpacks the texts once; a block that would not fit gives the header-corrupt box.
-void UnpackMessageTable();
-
 // Text number index (0 to 51), or the main dialog template for 52.
 const char* MessageText(int index);
 

@@ -1,0 +1,58 @@
+# Every source file of the program, its tests and benchmarks, by folder. A new file joins the
+# list of its folder here, and with it every target built from that list.
+macro(kelvor_sources var folder)
+  set(${var} ${ARGN})
+  list(TRANSFORM ${var} PREPEND ${PROJECT_SOURCE_DIR}/${folder}/)
+endmacro()
+
+kelvor_sources(CODEC_SOURCES codec crc32.cpp crc32_fold.cpp huffman_table.cpp inflate.cpp zip_crypt.cpp)
+
+# The engine's Windows-free part: names, paths and labels as text, also tested on the host and
+# shared with the builder.
+kelvor_sources(ENGINE_PORTABLE_SOURCES engine double_byte.cpp entry_name.cpp path_buffers.cpp path_text.cpp
+               utf8_name.cpp volume_label.cpp)
+kelvor_sources(ENGINE_WIN32_SOURCES engine archive_reader.cpp archive_seek.cpp archive_walker.cpp
+               central_directory.cpp display_name.cpp encryption_header.cpp extract_entry.cpp file_system.cpp
+               memory_unpack.cpp output_sink.cpp replace_file.cpp run_questions.cpp spanned_volumes.cpp
+               target_path.cpp zip_signatures.cpp)
+# The system calls the tests replace with scripts: message boxes and a drive's volume label.
+kelvor_sources(SCRIPTED_BY_TESTS_SOURCES engine volume_label_query.cpp)
+list(APPEND SCRIPTED_BY_TESTS_SOURCES ${PROJECT_SOURCE_DIR}/startup/runtime/message_box.cpp)
+
+kelvor_sources(RUNTIME_SOURCES startup/runtime abort_poll.cpp fatal_error.cpp format_text.cpp program_state.cpp
+               recovery_point.cpp)
+kelvor_sources(IMAGE_RECORD_SOURCES image/records message_table.cpp sfx_config.cpp)
+kelvor_sources(IMAGE_SOURCES image image_checks.cpp load_image.cpp sfx_strings.cpp unpack_messages.cpp)
+kelvor_sources(UI_SOURCES ui archiver_command.cpp center_window.cpp default_folder.cpp full_archiver.cpp
+               main_dialog.cpp meter.cpp password_dialog.cpp progress_view.cpp)
+kelvor_sources(OPTIONS_SOURCES startup parse_options.cpp)
+# The program's entry and start-up sequence; test and benchmark programs have their own main.
+kelvor_sources(PROGRAM_MAIN_SOURCES startup entry_point.cpp win_main.cpp)
+
+# Everything but the entry, the start-up sequence and the scripted calls.
+set(PROGRAM_LIBRARY_SOURCES ${CODEC_SOURCES} ${ENGINE_PORTABLE_SOURCES} ${ENGINE_WIN32_SOURCES} ${RUNTIME_SOURCES}
+    ${IMAGE_RECORD_SOURCES} ${IMAGE_SOURCES} ${UI_SOURCES} ${OPTIONS_SOURCES})
+# Every byte of an entry passes through these: the stub builds them for speed, the rest for size.
+set(STUB_HOT_SOURCES ${CODEC_SOURCES} ${PROJECT_SOURCE_DIR}/engine/archive_reader.cpp
+    ${PROJECT_SOURCE_DIR}/engine/output_sink.cpp)
+
+kelvor_sources(TEST_SUPPORT_SOURCES tests/support codec_doubles.cpp reference_inflate.cpp test_data.cpp)
+# The host's stand-ins for the Windows heap; under Wine the real one runs.
+kelvor_sources(HOST_HEAP_SOURCES tests/support counting_heap.cpp host_local_memory.cpp)
+kelvor_sources(CODEC_TEST_SOURCES tests/codec crc32_test.cpp huffman_table_test.cpp inflate_edge_test.cpp
+               inflate_reference_test.cpp inflate_zlib_test.cpp zip_crypt_test.cpp)
+kelvor_sources(ENGINE_HOST_TEST_SOURCES tests/engine_host archiver_command_test.cpp link_tag_test.cpp
+               message_text_double.cpp options_test.cpp path_text_test.cpp utf8_name_test.cpp)
+kelvor_sources(ENGINE_TEST_SOURCES tests/engine crafted_archive_test.cpp default_folder_test.cpp
+               extract_run_test.cpp format_text_test.cpp image_checks_test.cpp load_image_test.cpp
+               memory_unpack_test.cpp message_table_test.cpp meter_test.cpp password_dialog_test.cpp
+               real_archives_test.cpp request_disk_test.cpp run_failures_test.cpp sfx_strings_test.cpp)
+kelvor_sources(ENGINE_TEST_SUPPORT_SOURCES tests/engine_support crafted_archives.cpp engine_harness.cpp
+               scripted_boxes.cpp scripted_labels.cpp zip_writer.cpp)
+list(APPEND ENGINE_TEST_SUPPORT_SOURCES ${PROJECT_SOURCE_DIR}/tests/ui_driver/ui_driver.cpp
+     ${PROJECT_SOURCE_DIR}/tests/program/program_support.cpp)
+kelvor_sources(PROGRAM_TEST_SOURCES tests/program crafted_image_test.cpp double_byte_test.cpp full_archiver_test.cpp
+               own_path_test.cpp packed_folder_test.cpp program_test.cpp replace_test.cpp run_test.cpp
+               signed_image_test.cpp spanned_test.cpp startup_choices_test.cpp target_folder_test.cpp
+               unicode_names_test.cpp)
+kelvor_sources(BENCH_SOURCES bench bench_inputs.cpp inflate_bench.cpp stream_file.cpp)

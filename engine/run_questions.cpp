@@ -1,0 +1,43 @@
+// The questions a run puts to the user, one box each, worded from the message table.
+#include "engine/run_questions.h"
+#include <windows.h>
+#include "engine/display_name.h"
+#include "engine/file_system.h"
+#include "engine/output_sink.h"
+#include "engine/progress.h"
+#include "engine/target_path.h"
+#include "image/records/message_table.h"
+#include "startup/runtime/fatal_error.h"
+#include "startup/runtime/message_box.h"
+#include "startup/runtime/program_state.h"
+#include "startup/runtime/recovery_point.h"
+
+namespace {
+
+template <typename Char>
+bool ConfirmOverwriteOf(const Char* path) {
+    if (OverwriteWithoutPrompt || !PathExists(path)) return true;
+    if (MeterShown) ShowMeterPosition();
+    SetCurrentName(path);
+    char question[320];
+    wsprintfA(question, MessageText(MsgOverwriteQuestion), CurrentName);
+    switch (ShowMessageBox(question, MB_YESNOCANCEL)) {
+        case IDYES: return true;
+        case IDNO: return false;
+        default: Unwind(RunCancelled);
+    }
+}
+
+}  // namespace
+
+bool ConfirmOverwrite() { return EntryNameIsWide ? ConfirmOverwriteOf(WideEntryPath) : ConfirmOverwriteOf(EntryPath); }
+
+int AskAboutUnlabelledDisk(uint16_t n) {
+    wsprintfA(MessageBuffer, MessageText(MsgBadDiskLabel), n);
+    return ShowMessageBox(MessageBuffer, MB_ABORTRETRYIGNORE | MB_ICONQUESTION);
+}
+
+bool AskForDisk(uint16_t n, const char* drive) {
+    wsprintfA(MessageBuffer, MessageText(MsgInsertDisk), n, drive);
+    return ShowMessageBox(MessageBuffer, MB_OKCANCEL) == IDOK;
+}

@@ -1,0 +1,7 @@
+// The message table's texts by index, once start-up has unpacked them.
+#include "image/records/message_table.h"
+#include "image/records/packed_resources.h"
+
+unsigned char* MessageBlock;
+
+const char* MessageText(int index) { return reinterpret_cast<const char*>(MessageBlock + MessageOffsets[index]); }
