@@ -50,7 +50,7 @@ target_link_libraries(inflate_fuzz PRIVATE codec_fuzz)
 
 # The archive walk built from the engine's own sources against host doubles of the platform,
 # fed archives as they stand and as the builder rewrites them.
-kelvor_sources(WALK_ENGINE_SOURCES engine archive_walker.cpp archive_reader.cpp archive_seek.cpp
+kelvor_sources(WALK_ENGINE_SOURCES engine archive_walker.cpp archive_reader.cpp archive_seek.cpp code_page.cpp
                central_directory.cpp display_name.cpp encryption_header.cpp extract_entry.cpp file_system.cpp
                output_sink.cpp replace_file.cpp run_questions.cpp target_path.cpp zip_signatures.cpp)
 kelvor_sources(WALK_TOOLS_SOURCES tools end_record.cpp entry_file_key.cpp unicode_path.cpp zip_archive.cpp zip_reader.cpp

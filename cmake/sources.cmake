@@ -11,7 +11,7 @@ kelvor_sources(CODEC_SOURCES codec crc32.cpp crc32_fold.cpp huffman_table.cpp in
 # shared with the builder.
 kelvor_sources(ENGINE_PORTABLE_SOURCES engine double_byte.cpp entry_name.cpp path_buffers.cpp path_text.cpp
                utf8_name.cpp volume_label.cpp)
-kelvor_sources(ENGINE_WIN32_SOURCES engine archive_reader.cpp archive_seek.cpp archive_walker.cpp
+kelvor_sources(ENGINE_WIN32_SOURCES engine archive_reader.cpp archive_seek.cpp archive_walker.cpp code_page.cpp
                central_directory.cpp display_name.cpp encryption_header.cpp extract_entry.cpp file_system.cpp
                memory_unpack.cpp output_sink.cpp replace_file.cpp run_questions.cpp spanned_volumes.cpp
                target_path.cpp zip_signatures.cpp)
@@ -19,11 +19,11 @@ kelvor_sources(ENGINE_WIN32_SOURCES engine archive_reader.cpp archive_seek.cpp a
 kelvor_sources(SCRIPTED_BY_TESTS_SOURCES engine volume_label_query.cpp)
 list(APPEND SCRIPTED_BY_TESTS_SOURCES ${PROJECT_SOURCE_DIR}/startup/runtime/message_box.cpp)
 
-kelvor_sources(RUNTIME_SOURCES startup/runtime abort_poll.cpp fatal_error.cpp format_text.cpp program_state.cpp
+kelvor_sources(RUNTIME_SOURCES startup/runtime abort_poll.cpp fatal_error.cpp program_state.cpp
                recovery_point.cpp)
 kelvor_sources(IMAGE_RECORD_SOURCES image/records message_table.cpp sfx_config.cpp)
 kelvor_sources(IMAGE_SOURCES image image_checks.cpp load_image.cpp sfx_strings.cpp unpack_messages.cpp)
-kelvor_sources(UI_SOURCES ui archiver_command.cpp center_window.cpp default_folder.cpp full_archiver.cpp
+kelvor_sources(UI_SOURCES ui archiver_command.cpp center_window.cpp default_folder.cpp format_text.cpp full_archiver.cpp
                main_dialog.cpp meter.cpp password_dialog.cpp progress_view.cpp)
 kelvor_sources(OPTIONS_SOURCES startup parse_options.cpp)
 # The program's entry and start-up sequence; test and benchmark programs have their own main.
@@ -35,6 +35,16 @@ set(PROGRAM_LIBRARY_SOURCES ${CODEC_SOURCES} ${ENGINE_PORTABLE_SOURCES} ${ENGINE
 # Every byte of an entry passes through these: the stub builds them for speed, the rest for size.
 set(STUB_HOT_SOURCES ${CODEC_SOURCES} ${PROJECT_SOURCE_DIR}/engine/archive_reader.cpp
     ${PROJECT_SOURCE_DIR}/engine/output_sink.cpp)
+
+kelvor_sources(TOOLS_SOURCES tools archive_normalize.cpp build_options.cpp config_record.cpp deflate_data.cpp
+               dos_time.cpp end_record.cpp entry_file_key.cpp entry_recompress.cpp folder_archive.cpp folder_walk.cpp
+               image_builder.cpp pe_image.cpp program_part.cpp progress_line.cpp set_layout.cpp set_program.cpp
+               spanned_archive.cpp spanned_set.cpp strings_block.cpp unicode_path.cpp volume_splitter.cpp
+               zip_archive.cpp zip_encrypt.cpp zip_reader.cpp zip_rewrite.cpp zip_writer.cpp)
+# The builder shares the stub's CRC-32, its key schedule, its entry-name test, its UTF-8 decoding and its walk of
+# double-byte names, so both agree on every byte.
+kelvor_sources(TOOLS_SHARED_CODEC_SOURCES codec crc32.cpp crc32_fold.cpp zip_crypt.cpp)
+kelvor_sources(TOOLS_SHARED_ENGINE_SOURCES engine double_byte.cpp entry_name.cpp utf8_name.cpp)
 
 kelvor_sources(TEST_SUPPORT_SOURCES tests/support codec_doubles.cpp reference_inflate.cpp test_data.cpp)
 # The host's stand-ins for the Windows heap; under Wine the real one runs.
@@ -55,4 +65,9 @@ kelvor_sources(PROGRAM_TEST_SOURCES tests/program crafted_image_test.cpp double_
                own_path_test.cpp packed_folder_test.cpp program_test.cpp replace_test.cpp run_test.cpp
                signed_image_test.cpp spanned_test.cpp startup_choices_test.cpp target_folder_test.cpp
                unicode_names_test.cpp)
+kelvor_sources(TOOLS_TEST_SOURCES tests/tools archive_normalize_test.cpp archive_refusal_test.cpp
+               build_options_test.cpp double_byte_test.cpp end_record_test.cpp fixture_image_test.cpp
+               folder_image_test.cpp recompress_zip_tools_test.cpp set_program_test.cpp sfxbuild_cli_test.cpp
+               spanned_set_test.cpp spanned_set_zip_tools_test.cpp stub_refusal_test.cpp tools_test_support.cpp
+               zip_maker.cpp)
 kelvor_sources(BENCH_SOURCES bench bench_inputs.cpp inflate_bench.cpp stream_file.cpp)

@@ -1,16 +1,8 @@
 # The builder: its core library and sfxbuild for both trees, its tests on the host, the test stub
 # and one check under Wine that a built image still loads and runs.
-file(GLOB TOOLS_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/*.cpp)
 set(SFXBUILD_MAIN ${PROJECT_SOURCE_DIR}/tools/sfxbuild_main.cpp)
-list(REMOVE_ITEM TOOLS_SOURCES ${SFXBUILD_MAIN})
-# The builder shares the stub's CRC-32, its key schedule, its entry-name test, its UTF-8 decoding and its walk of
-# double-byte names, so both agree on every byte.
-set(TOOLS_CORE_SOURCES ${TOOLS_SOURCES} ${PROJECT_SOURCE_DIR}/codec/crc32.cpp
-    ${PROJECT_SOURCE_DIR}/codec/crc32_fold.cpp ${PROJECT_SOURCE_DIR}/codec/zip_crypt.cpp
-    ${PROJECT_SOURCE_DIR}/engine/entry_name.cpp ${PROJECT_SOURCE_DIR}/engine/utf8_name.cpp
-    ${PROJECT_SOURCE_DIR}/engine/double_byte.cpp)
 
-add_library(sfxbuild_core STATIC ${TOOLS_CORE_SOURCES})
+add_library(sfxbuild_core STATIC ${TOOLS_SOURCES} ${TOOLS_SHARED_CODEC_SOURCES} ${TOOLS_SHARED_ENGINE_SOURCES})
 target_include_directories(sfxbuild_core PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_options(sfxbuild_core PRIVATE -O2 -Wall -Wextra)
 # zlib decodes every deflated entry, to refuse streams that do not fill their entry's data.
@@ -48,10 +40,9 @@ if(WIN32)
   add_test(NAME test_stub_alone_exits_1 COMMAND test_stub)
   set_tests_properties(test_stub_alone_exits_1 PROPERTIES WILL_FAIL TRUE TIMEOUT 60)
 else()
-  add_library(sfxbuild_core_asan STATIC ${TOOLS_CORE_SOURCES})
-  target_include_directories(sfxbuild_core_asan PUBLIC ${PROJECT_SOURCE_DIR})
-  target_compile_options(sfxbuild_core_asan PUBLIC ${SANITIZE} -g -O1)
-  target_link_options(sfxbuild_core_asan PUBLIC ${SANITIZE})
+  # Under the sanitizers the builder takes the shared sources from the host's libraries of them.
+  add_library(sfxbuild_core_asan STATIC ${TOOLS_SOURCES})
+  target_link_libraries(sfxbuild_core_asan PUBLIC engine_portable_asan codec_asan)
   target_compile_definitions(sfxbuild_core_asan PUBLIC SFXBUILD_RECOMPRESS)
   target_link_libraries(sfxbuild_core_asan PUBLIC ZLIB::ZLIB LibArchive::LibArchive)
   # The host builder deflates through libdeflate: faster than zlib at a better ratio.
@@ -61,7 +52,6 @@ else()
     target_link_libraries(${core} PUBLIC ${LIBDEFLATE_LIBRARY})
   endforeach()
 
-  file(GLOB TOOLS_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/tools/*.cpp)
   add_executable(tools_tests ${TOOLS_TEST_SOURCES})
   target_compile_definitions(tools_tests PRIVATE
     KELVOR_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"

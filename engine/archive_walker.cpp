@@ -9,6 +9,7 @@
 #include "engine/archive_seek.h"
 #include "engine/central_directory.h"
 #include "engine/display_name.h"
+#include "engine/double_byte.h"
 #include "engine/encryption_header.h"
 #include "engine/entry_name.h"
 #include "engine/extract_entry.h"
@@ -85,15 +86,6 @@ EntryNameChoice ReadNameChoice(unsigned nameLength) {
                            LocalHeader.ExtraLength);
 }
 
-// Whether the name's last character, not just its last byte, is a separator: in a double-byte
-// code page the second byte of a character may be that of a backslash.
-bool IsFolderName(const char* name, unsigned length) {
-    unsigned last = 0;
-    for (unsigned i = 0; i < length; i += IsDBCSLeadByte(static_cast<BYTE>(name[i])) && i + 1 < length ? 2 : 1)
-        last = i;
-    return last == length - 1 && IsPathSeparator(name[last]);
-}
-
 // A name marked as UTF-8, in the header or a Unicode Path field, to WideEntryPath: refused
 // when it is not strict UTF-8, never guessed at. Returns whether it names a folder.
 bool TakeWideName(const char* utf8, unsigned length) {
@@ -142,7 +134,7 @@ void ProcessLocalEntry() {
         folder = TakeWideName(name.Text, name.Length);
     } else {
         if (IsUnsafeEntryName(EntryPath, length)) RefuseEntry();
-        folder = IsFolderName(EntryPath, length);
+        folder = IsFolderName(EntryPath, length, CodePageMayLead);
     }
 
     if (folder) {

@@ -2,6 +2,7 @@
 #include "engine/target_path.h"
 #include <windows.h>
 #include "engine/display_name.h"
+#include "engine/double_byte.h"
 #include "engine/entry_name.h"
 #include "engine/file_system.h"
 #include "engine/path_text.h"
@@ -50,7 +51,7 @@ void FormatWithPath(int index, const wchar_t* path) {
 // The next separator at or after p, or the end. A double-byte character is stepped over
 // whole: its second byte may be that of a backslash.
 char* NextSeparator(char* p) {
-    while (*p && !IsPathSeparator(*p)) p += IsDBCSLeadByte(static_cast<BYTE>(*p)) && p[1] ? 2 : 1;
+    while (*p && !IsPathSeparator(*p)) p += CharacterLength(p, CodePageMayLead);
     return p;
 }
 
@@ -63,7 +64,7 @@ wchar_t* NextSeparator(wchar_t* p) {
 // match byte for byte, so that its second byte is never folded as a letter.
 bool BeginsWithFolder(const char* path, const char* folder) {
     while (*folder) {
-        if (IsDBCSLeadByte(static_cast<BYTE>(*folder)) && folder[1]) {
+        if (CharacterLength(folder, CodePageMayLead) == 2) {
             if (path[0] != folder[0] || path[1] != folder[1]) return false;
             path += 2;
             folder += 2;

@@ -3,10 +3,10 @@
 #include <windows.h>
 #include <string>
 #include "image/records/message_table.h"
-#include "startup/runtime/format_text.h"
 #include "startup/runtime/program_state.h"
 #include "tests/engine_support/engine_harness.h"
 #include "tests/engine_support/scripted_boxes.h"
+#include "ui/format_text.h"
 #include "ui/main_dialog.h"
 
 namespace {

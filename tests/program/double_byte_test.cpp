@@ -3,8 +3,8 @@
 // 932: ctest's double_byte_folders starts these tests under a Japanese locale.
 #include <gtest/gtest.h>
 #include <cstdlib>
-#include "startup/runtime/format_text.h"
 #include "tests/program/program_support.h"
+#include "ui/format_text.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // Bounded formatting: the whole text is made in room enough for any, then cut to the buffer.
-#include "startup/runtime/format_text.h"
+#include "ui/format_text.h"
+#include "engine/double_byte.h"
 #include <windows.h>
 #include <cstdarg>
 
@@ -17,7 +18,7 @@ void FormatText(char* buffer, unsigned size, const char* format, ...) {
     va_end(arguments);
     unsigned length = 0;
     for (unsigned step; whole[length]; length += step) {
-        step = IsDBCSLeadByte(static_cast<BYTE>(whole[length])) && whole[length + 1] ? 2 : 1;
+        step = CharacterLength(whole + length, CodePageMayLead);
         if (length + step >= size) break;
     }
     lstrcpynA(buffer, whole, static_cast<int>(length) + 1);
