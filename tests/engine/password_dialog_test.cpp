@@ -5,6 +5,7 @@
 #include <string>
 #include "engine/archive_reader.h"
 #include "engine/encryption_header.h"
+#include "image/resource.h"
 #include "startup/runtime/program_state.h"
 #include "tests/engine_support/engine_harness.h"
 #include "ui/password_dialog.h"
@@ -27,7 +28,7 @@ void CALLBACK Answer(HWND, UINT, UINT_PTR, DWORD) {
     DialogsSeen++;
     const Step step = Steps.empty() ? Step{"", IDCANCEL} : Steps.front();
     if (!Steps.empty()) Steps.pop_front();
-    SetDlgItemTextA(dialog, 402, step.Text.c_str());
+    SetDlgItemTextA(dialog, PasswordEditId, step.Text.c_str());
     SendMessageA(GetDlgItem(dialog, step.Button), BM_CLICK, 0, 0);
 }
 
