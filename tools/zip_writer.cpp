@@ -5,8 +5,12 @@
 
 namespace {
 
-// 2.0 for deflate and traditional encryption, 1.0 for stored entries and folders; made on MS-DOS,
-// so that the external attributes are DOS attributes.
+// Made by NTFS, version 2.0: the external attributes are DOS attributes, and every ZIP tool,
+// Info-ZIP's unzip too, then reads a name marked as UTF-8 as UTF-8 (made by MS-DOS, unzip takes
+// it for the OEM code page).
+constexpr uint16_t MadeByNtfs = 11 << 8 | 20;
+
+// 2.0 for deflate and traditional encryption, 1.0 for stored entries and folders.
 uint16_t VersionNeeded(const WrittenEntry& entry) {
     return entry.Method == MethodDeflated || (entry.Flags & FlagEncrypted) ? 20 : 10;
 }
@@ -42,7 +46,7 @@ Bytes WriteZip(const std::vector<WrittenEntry>& entries, const Bytes& comment) {
     for (size_t i = 0; i < entries.size(); i++) {
         const WrittenEntry& entry = entries[i];
         AppendU32(out, CentralHeaderSignature);
-        AppendU16(out, VersionNeeded(entry));  // version made by: MS-DOS
+        AppendU16(out, MadeByNtfs);
         AppendCommonFields(entry, out);
         AppendU16(out, 0);  // comment length
         AppendU16(out, 0);  // disk
