@@ -1,6 +1,9 @@
 # The builder: its core library and sfxbuild for both trees, its tests on the host, the test stub
 # and one check under Wine that a built image still loads and runs.
 set(SFXBUILD_MAIN ${PROJECT_SOURCE_DIR}/tools/sfxbuild_main.cpp)
+# sfxbuild --version tells the project's version.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/tools/build_options.cpp PROPERTIES
+                            COMPILE_DEFINITIONS "KELVOR_VERSION=\"${PROJECT_VERSION}\"")
 
 add_library(sfxbuild_core STATIC ${TOOLS_SOURCES} ${TOOLS_SHARED_CODEC_SOURCES} ${TOOLS_SHARED_ENGINE_SOURCES})
 target_include_directories(sfxbuild_core PUBLIC ${PROJECT_SOURCE_DIR})

@@ -1,5 +1,6 @@
 // Command-line parsing and its help text.
 #include "tools/build_options.h"
+#include <cstdlib>
 #include <set>
 #include "image/records/sfx_config.h"
 
@@ -46,6 +47,22 @@ bool SetVolumeSize(const std::string& value, uint32_t& size) {
     number <<= suffix == "k" ? 10 : suffix == "M" ? 20 : 0;
     if (number == 0 || number > 0xFFFFFFFF) return false;
     size = static_cast<uint32_t>(number);
+    return true;
+}
+
+bool SetLinks(const std::string& value, LinkMode& links) {
+    if (value == "refuse") links = LinkMode::Refuse;
+    else if (value == "follow") links = LinkMode::Follow;
+    else if (value == "skip") links = LinkMode::Skip;
+    else return false;
+    return true;
+}
+
+// Decimal seconds since 1970, as SOURCE_DATE_EPOCH gives them.
+bool SetSourceDate(const std::string& value, std::optional<int64_t>& date) {
+    if (value.empty() || value.size() > 18 || value.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    date = std::stoll(value);
     return true;
 }
 
@@ -147,23 +164,57 @@ constexpr Option Options[] = {
      "Each of the set's volumes goes on its disk as SETUP.ZIP"},
     {"--level", "N",
      [](const std::string& v, CommandLine& l) {
-         if (v.size() != 1 || v[0] < '1' || v[0] > '9') return "--level takes 1 to 9, not '" + v + "'";
+         if (v.size() != 1 || v[0] < '0' || v[0] > '9') return "--level takes 0 to 9, not '" + v + "'";
          l.Level = v[0] - '0';
          return std::string();
      },
      "deflate level when packing files, 1 (fastest) to 9\n"
-     "(smallest); default 6"},
+     "(smallest), or 0 to store them; default 6"},
     {"--password", "TEXT", [](const std::string& v, CommandLine& l) { return Set(l.Password, v); },
      "encrypt the packed files with the traditional ZIP encryption;\n"
      "the image asks for TEXT before unzipping. This is weak\n"
      "protection: it keeps out casual readers, not a determined\n"
      "attacker. Not for a ZIP archive given as it is"},
+    {"--links", "refuse|follow|skip",
+     [](const std::string& v, CommandLine& l) {
+         return SetLinks(v, l.Walk.Links) ? "" : "--links takes refuse, follow or skip, not '" + v + "'";
+     },
+     "what a symbolic link inside a folder becomes: follow (the\n"
+     "default, as zip and 7z do) packs what it points to under the\n"
+     "link's name, even from outside the folder; skip leaves it out;\n"
+     "refuse stops the build, naming every link. The image holds\n"
+     "only files and folders. A link that points nowhere, or back\n"
+     "to a folder that holds it, stops the build. Paths given on\n"
+     "the command line are always followed"},
+    {"--mtime", "SECONDS",
+     [](const std::string& v, CommandLine& l) {
+         return SetSourceDate(v, l.Walk.SourceDate) ? ""
+                                                    : "--mtime takes seconds since 1970-01-01 UTC, not '" + v + "'";
+     },
+     "a reproducible archive: times later than SECONDS since\n"
+     "1970-01-01 UTC become SECONDS, and every time is stored as\n"
+     "UTC, so that the same inputs make the same image anywhere.\n"
+     "Without it, the SOURCE_DATE_EPOCH environment variable does\n"
+     "the same. Encrypted entries start with random bytes: with\n"
+     "--password only the headers stay the same"},
+    {"--quiet", nullptr,
+     [](const std::string&, CommandLine& l) {
+         l.Quiet = true;
+         return std::string();
+     },
+     "show no progress"},
     {"--help", nullptr,
      [](const std::string&, CommandLine& l) {
          l.Help = true;
          return std::string();
      },
-     "this text"},
+     "this text; also -h"},
+    {"--version", nullptr,
+     [](const std::string&, CommandLine& l) {
+         l.Version = true;
+         return std::string();
+     },
+     "the version of sfxbuild"},
 };
 
 const Option* FindOption(const std::string& name) {
@@ -193,19 +244,28 @@ std::string OptionsHelp() {
 std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& line) {
     std::set<std::string> seen;
     for (size_t i = 0; i < args.size(); i++) {
-        const std::string& arg = args[i];
-        if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
-            line.Inputs.push_back(arg);
+        if (args[i].size() < 2 || (args[i].compare(0, 2, "--") != 0 && args[i] != "-h")) {
+            line.Inputs.push_back(args[i]);
             continue;
         }
-        if (!seen.insert(arg).second) return arg + " given twice";
-        const Option* option = FindOption(arg);
-        if (!option) return "unknown option " + arg + " (see --help)";
-        if (option->Value && i + 1 == args.size()) return arg + " needs a value";
-        const std::string problem = option->Apply(option->Value ? args[++i] : "", line);
+        // "--name=value" and "--name value" alike.
+        const size_t equals = args[i].find('=');
+        const std::string name = args[i] == "-h" ? "--help" : args[i].substr(0, equals);
+        const Option* option = FindOption(name);
+        if (!option) return "unknown option " + name + " (see --help)";
+        if (!seen.insert(name).second) return name + " given twice";
+        if (!option->Value && equals != std::string::npos) return name + " takes no value";
+        if (option->Value && equals == std::string::npos && i + 1 == args.size()) return name + " needs a value";
+        const std::string value = !option->Value                 ? ""
+                                  : equals != std::string::npos ? args[i].substr(equals + 1)
+                                                                : args[++i];
+        const std::string problem = option->Apply(value, line);
         if (!problem.empty()) return problem;
     }
-    if (line.Help) return "";
+    if (line.Help || line.Version) return "";
+    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+    if (!seen.count("--mtime") && epoch && *epoch && !SetSourceDate(epoch, line.Walk.SourceDate))
+        return std::string("SOURCE_DATE_EPOCH takes seconds since 1970-01-01 UTC, not '") + epoch + "'";
     if (seen.count("--span-names") && !line.VolumeSize) return "--span-names needs --span";
     if (line.SetProgram && line.VolumeSize) return "--set-program and --span exclude each other";
     if (line.StubPath.empty()) return "no stub: give --stub FILE";
@@ -217,6 +277,8 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
                " paths";
     return "";
 }
+
+const char* VersionText() { return "sfxbuild " KELVOR_VERSION "\n"; }
 
 const char* HelpText() {
     static const std::string text =
@@ -233,12 +295,14 @@ const char* HelpText() {
         "own name. Files are deflated, or stored when that does not make them smaller;\n"
         "folders, empty ones too, are kept; entries are in byte order of their names. Each\n"
         "file keeps its modification time as a local time of this machine (the image sets it\n"
-        "as a local time where it runs); times before 1980 become 1980-01-01 00:00 and times\n"
-        "after 2107 become 2107-12-31 23:59:58, the range of the ZIP format's DOS times.\n"
-        "Names are stored as UTF-8 and marked so, and come out exactly on any Windows code\n"
-        "page. Symbolic links, and anything but regular files and folders, are refused, as\n"
-        "are names that are not UTF-8, longer than 200 bytes or that the image would refuse\n"
-        "(a device such as CON, a ':' or '..'); a file that cannot be read stops the build.\n"
+        "as a local time where it runs), or as UTC with --mtime or SOURCE_DATE_EPOCH; times\n"
+        "before 1980 become 1980-01-01 00:00 and times after 2107 become 2107-12-31 23:59:58,\n"
+        "the range of the ZIP format's DOS times. Names are stored as UTF-8 and marked so,\n"
+        "and come out exactly on any Windows code page and with unzip, 7z, bsdtar and\n"
+        "Python's zipfile. Symbolic links are followed (see --links); anything but regular\n"
+        "files and folders is refused, as are names that are not UTF-8, longer than 200\n"
+        "bytes or that the image would refuse (a device such as CON, a ':' or '..'); a file\n"
+        "that cannot be read stops the build.\n"
         "An archive that would need ZIP64 (a file of 4 GiB or more, more than 65,535\n"
         "entries, 4 GiB in all) is refused. Given one file that is a ZIP archive (it ends\n"
         "with an end of central directory record), the image holds that archive as it is.\n"

@@ -1,8 +1,10 @@
 // What a build is asked for: the image settings and the command line that carries them.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+#include "tools/folder_walk.h"
 
 // Where ImageCrc starts: none at all, offset 0, or after the NT headers (with SfxCrcAfterHeaders).
 enum class CrcCoverage { None, Whole, AfterHeaders };
@@ -22,15 +24,21 @@ struct CommandLine {
     // One ZIP archive to append, or the files and folders to pack into one.
     std::vector<std::string> Inputs;
     SfxSettings Settings;
-    int Level = 0;         // deflate level when packing, 1 to 9; 0: not given, 6
+    std::optional<int> Level;  // deflate level when packing, 0 (stored) to 9; not given: 6
     std::string Password;  // encrypts what is packed; empty: none
+    WalkSettings Walk;     // links, and the time of a reproducible archive
     uint32_t VolumeSize = 0;  // 0: one image; else a spanned set with volumes of at most this size
     bool ExeVolumes = false;
     bool SetProgram = false;  // only disk 1's program; the archive is the last volume of a set
+    bool Quiet = false;  // no progress shown
     bool Help = false;
+    bool Version = false;
 };
 
-// Fills line from the arguments after the program name; returns "" or the one-line error.
+// Fills line from the arguments after the program name, and the environment's SOURCE_DATE_EPOCH
+// unless --mtime is given; returns "" or the one-line error.
 std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& line);
 
 const char* HelpText();
+// "sfxbuild VERSION" and a line break.
+const char* VersionText();

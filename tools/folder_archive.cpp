@@ -7,7 +7,6 @@
 #include <fstream>
 #include "engine/utf8_name.h"
 #include "tools/deflate_data.h"
-#include "tools/dos_time.h"
 #include "tools/zip_encrypt.h"
 #include "tools/zip_format.h"
 #include "tools/zip_writer.h"
@@ -67,9 +66,8 @@ std::string PackItems(const std::vector<PackItem>& items, const PackSettings& se
         // Names come from the file system as UTF-8; marked so, they unzip exactly on any code page.
         if (std::any_of(item.Name.begin(), item.Name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
             entry.Flags |= FlagUtf8Name;
-        const DosDateTime when = ToDosDateTime(item.Modified);
-        entry.DosDate = when.Date;
-        entry.DosTime = when.Time;
+        entry.DosDate = item.Time.Date;
+        entry.DosTime = item.Time.Time;
         entry.ExternalAttributes = item.Folder ? DosFolder : DosFile;
         if (!item.Folder) {
             const std::string problem = ReadWhole(item, data);

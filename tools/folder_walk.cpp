@@ -1,30 +1,15 @@
-// Walks folders without following links; each name gets the checks the stub applies when extracting.
+// Walks folders, following, skipping or refusing links; each name gets the checks the stub applies when extracting.
 #include "tools/folder_walk.h"
-#include <sys/stat.h>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <set>
+#include <utility>
 #include "engine/entry_name.h"
+#include "tools/file_facts.h"
 #include "tools/unicode_path.h"
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace fs = std::filesystem;
 
 namespace {
-
-#ifdef _WIN32
-// The Windows runtime's std::filesystem reports no links: a reparse point (a symbolic link, a
-// junction) is one.
-bool IsLink(const fs::path& path, const fs::file_status&) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-}
-#else
-bool IsLink(const fs::path&, const fs::file_status& status) { return fs::is_symlink(status); }
-#endif
 
 // Names are UTF-8 everywhere: the stub unzips them under exactly that name.
 std::string Problem(const fs::path& path, const std::string& text) { return path.u8string() + ": " + text; }
@@ -44,50 +29,80 @@ std::string CheckName(const fs::path& path, const std::string& name) {
     return "";
 }
 
-std::string Add(const fs::path& path, const std::string& name, std::vector<PackItem>& items);
+class Walk {
+public:
+    Walk(const WalkSettings& settings, std::vector<PackItem>& items) : settings_(settings), items_(items) {}
 
-std::string AddFolderContents(const fs::path& folder, const std::string& prefix, std::vector<PackItem>& items) {
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; it != end; it.increment(error)) {
-        if (error) break;
-        const std::string problem = Add(it->path(), prefix + it->path().filename().u8string(), items);
+    // given: a path from the command line, taken for what it names even when a link.
+    std::string Add(const fs::path& path, const std::string& name, bool given) {
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(path, error);
+        if (error) return Problem(path, error.message());
+        const bool link = IsLink(path, status);
+        if (link && !given && settings_.Links != LinkMode::Follow) {
+            if (settings_.Links == LinkMode::Refuse) refused_.push_back(path.u8string());
+            return "";
+        }
+        FileFacts facts{};
+        const std::string reason = ReadFileFacts(path, facts);
+        if (!reason.empty()) return Problem(path, link ? "a symbolic link to what cannot be read: " + reason : reason);
+        if (!facts.Folder && !facts.Regular) return Problem(path, "neither a regular file nor a folder");
+        const std::string stored = facts.Folder ? name + "/" : name;
+        const std::string problem = CheckName(path, stored);
         if (!problem.empty()) return problem;
+        items_.push_back({stored, path, facts.Folder, facts.Folder ? 0 : facts.Size, StoredTime(facts.Modified)});
+        return facts.Folder ? AddFolder(path, stored, facts) : "";
     }
-    return error ? Problem(folder, "cannot list: " + error.message()) : "";
-}
 
-std::string Add(const fs::path& path, const std::string& name, std::vector<PackItem>& items) {
-    std::error_code error;
-    const fs::file_status status = fs::symlink_status(path, error);
-    if (error) return Problem(path, error.message());
-    if (IsLink(path, status)) return Problem(path, "a symbolic link; links are not followed, and refused");
-    const bool folder = fs::is_directory(status);
-    if (!folder && !fs::is_regular_file(status)) return Problem(path, "neither a regular file nor a folder");
-    const std::string stored = folder ? name + "/" : name;
-    std::string problem = CheckName(path, stored);
-    if (!problem.empty()) return problem;
+    // The contents of folder, each named after prefix.
+    std::string AddFolder(const fs::path& folder, const std::string& prefix, const FileFacts& facts) {
+        const std::pair<uint64_t, uint64_t> identity(facts.Device, facts.Index);
+        if (std::find(open_.begin(), open_.end(), identity) != open_.end())
+            return Problem(folder,
+                           "a folder inside itself through symbolic links: following them would never end");
+        open_.push_back(identity);
+        std::error_code error;
+        for (fs::directory_iterator it(folder, error), end; it != end; it.increment(error)) {
+            if (error) break;
+            const std::string problem = Add(it->path(), prefix + it->path().filename().u8string(), false);
+            if (!problem.empty()) return problem;
+        }
+        open_.pop_back();
+        return error ? Problem(folder, "cannot list: " + error.message()) : "";
+    }
 
-    const uint64_t size = folder ? 0 : fs::file_size(path, error);
-    if (error) return Problem(path, error.message());
-#ifdef _WIN32
-    struct _stat64 info {};
-    if (_wstat64(path.c_str(), &info) != 0) return Problem(path, std::strerror(errno));
-#else
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) return Problem(path, std::strerror(errno));
-#endif
-    items.push_back({stored, path, folder, size, info.st_mtime});
-    return folder ? AddFolderContents(path, stored, items) : "";
-}
+    // "" or the one line that names every link refused.
+    std::string Refused() {
+        if (refused_.empty()) return "";
+        std::sort(refused_.begin(), refused_.end());
+        if (refused_.size() == 1) return refused_[0] + ": a symbolic link, refused by --links refuse";
+        std::string paths;
+        for (const std::string& path : refused_) paths += (paths.empty() ? "" : ", ") + path;
+        return paths + ": " + std::to_string(refused_.size()) + " symbolic links, refused by --links refuse";
+    }
+
+private:
+    DosDateTime StoredTime(std::time_t modified) const {
+        if (!settings_.SourceDate) return ToDosDateTime(modified);
+        return ToUtcDosDateTime(static_cast<std::time_t>(std::min<int64_t>(modified, *settings_.SourceDate)));
+    }
+
+    const WalkSettings& settings_;
+    std::vector<PackItem>& items_;
+    std::vector<std::pair<uint64_t, uint64_t>> open_;  // the folders being walked, outermost first
+    std::vector<std::string> refused_;
+};
 
 }  // namespace
 
-std::string WalkInputs(const std::vector<std::string>& inputs, std::vector<PackItem>& items) {
+std::string WalkInputs(const std::vector<std::string>& inputs, const WalkSettings& settings,
+                       std::vector<PackItem>& items) {
     items.clear();
+    Walk walk(settings, items);
     std::string problem;
-    std::error_code error;
-    if (inputs.size() == 1 && fs::is_directory(fs::symlink_status(inputs[0], error))) {
-        problem = AddFolderContents(inputs[0], "", items);
+    FileFacts facts{};
+    if (inputs.size() == 1 && ReadFileFacts(inputs[0], facts).empty() && facts.Folder) {
+        problem = walk.AddFolder(inputs[0], "", facts);
     } else {
         std::set<std::string> names;
         for (const std::string& input : inputs) {
@@ -96,10 +111,11 @@ std::string WalkInputs(const std::vector<std::string>& inputs, std::vector<PackI
                                                  : name;
             if (top.empty() || top == "." || top == "..") return Problem(input, "names no file or folder of its own");
             if (!names.insert(top).second) return Problem(input, "a second item named " + top + " at the top");
-            problem = Add(input, top, items);
+            problem = walk.Add(input, top, true);
             if (!problem.empty()) break;
         }
     }
+    if (problem.empty()) problem = walk.Refused();
     if (!problem.empty()) return problem;
     std::sort(items.begin(), items.end(), [](const PackItem& a, const PackItem& b) { return a.Name < b.Name; });
     return "";

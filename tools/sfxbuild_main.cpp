@@ -76,12 +76,20 @@ void PrintChanges(const std::string& path, const ArchiveChanges& changes) {
                     changes.Recompressed == 1 ? "y" : "ies");
 }
 
+// "1 entry", "2 entries": the count and the word that goes with it.
+std::string Count(uint64_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 void PrintEntries(const ImageSummary& summary) {
-    std::printf("  %zu entries (%zu encrypted), %lu bytes uncompressed, %llu compressed\n", summary.Entries,
-                summary.EncryptedEntries, static_cast<unsigned long>(summary.Record.TotalSize),
+    std::printf("  %s (%zu encrypted), %s uncompressed, %llu compressed\n",
+                Count(summary.Entries, "entry", "entries").c_str(), summary.EncryptedEntries,
+                Count(summary.Record.TotalSize, "byte", "bytes").c_str(),
                 static_cast<unsigned long long>(summary.CompressedSize));
     if (summary.SizesFilled)
-        std::printf("  %u local headers given the CRC and sizes of their data descriptors\n", summary.SizesFilled);
+        std::printf("  %s given the CRC and sizes of %s\n",
+                    Count(summary.SizesFilled, "local header", "local headers").c_str(),
+                    summary.SizesFilled == 1 ? "its data descriptor" : "their data descriptors");
 }
 
 void PrintFlags(const ImageSummary& summary) {
@@ -99,7 +107,7 @@ void PrintFlags(const ImageSummary& summary) {
 
 void PrintImage(const std::string& path, const Bytes& image, const ImageSummary& summary) {
     const SfxConfigRecord& r = summary.Record;
-    std::printf("%s: %zu bytes\n", path.c_str(), image.size());
+    std::printf("%s: %s\n", path.c_str(), Count(image.size(), "byte", "bytes").c_str());
     PrintEntries(summary);
     std::printf("  strings at 0x%lX, archive at 0x%lX, end record at 0x%lX\n",
                 static_cast<unsigned long>(r.StringsOffset), static_cast<unsigned long>(r.ArchiveOffset),
@@ -139,8 +147,8 @@ int WriteSpannedSet(const CommandLine& line, const Bytes& stub, const Bytes& zip
         const char* separator = " ";
         for (const DiskFile& file : files) {
             if (file.Disk != disk) continue;
-            std::printf("%s%s (%zu bytes)", separator, DiskFilePath(line.OutPath, disk, file.Extension).c_str(),
-                        file.Data.size());
+            std::printf("%s%s (%s)", separator, DiskFilePath(line.OutPath, disk, file.Extension).c_str(),
+                        Count(file.Data.size(), "byte", "bytes").c_str());
             separator = ", ";
         }
         std::printf("\n");
@@ -159,8 +167,9 @@ int WriteSetProgram(const CommandLine& line, const Bytes& stub, const Bytes& las
     if (WriteDiskFile(line.OutPath, 1, ".EXE", program)) return 1;
 
     const SfxConfigRecord& r = summary.Image.Record;
-    std::printf("%s: %zu bytes, the program for a set of %u disks with .ZIP volumes\n",
-                DiskFilePath(line.OutPath, 1, ".EXE").c_str(), program.size(), summary.Disks);
+    std::printf("%s: %s, the program for a set of %u disks with .ZIP volumes\n",
+                DiskFilePath(line.OutPath, 1, ".EXE").c_str(), Count(program.size(), "byte", "bytes").c_str(),
+                summary.Disks);
     PrintEntries(summary.Image);
     std::printf("  strings at 0x%lX\n", static_cast<unsigned long>(r.StringsOffset));
     PrintFlags(summary.Image);
@@ -186,9 +195,9 @@ int ReadOrPack(const CommandLine& line, Bytes& zip) {
         }
     }
     std::vector<PackItem> items;
-    std::string problem = WalkInputs(line.Inputs, items);
+    std::string problem = WalkInputs(line.Inputs, line.Walk, items);
     PackSettings settings;
-    settings.Level = line.Level ? line.Level : 6;
+    settings.Level = line.Level.value_or(6);
     settings.Password = line.Password;
     settings.Progress = isatty(fileno(stderr)) ? ShowProgress : nullptr;
     if (problem.empty()) problem = PackItems(items, settings, zip);
@@ -206,6 +215,10 @@ int main(int argc, char** argv) {
     if (!problem.empty()) return Refuse("usage", problem);
     if (line.Help) {
         std::fputs(HelpText(), stdout);
+        return 0;
+    }
+    if (line.Version) {
+        std::fputs(VersionText(), stdout);
         return 0;
     }
 

@@ -30,7 +30,7 @@ TEST(PackedFolder, UnzipsWithItsPasswordAndNotWithAnother) {
     for (const auto& file : files) WriteFileBytes(source + "\\" + file.first, file.second);
 
     std::vector<PackItem> items;
-    ASSERT_EQ(WalkInputs({source}, items), "");
+    ASSERT_EQ(WalkInputs({source}, WalkSettings(), items), "");
     PackSettings settings;
     settings.Password = "Kelvor-packed";
     Bytes zip;

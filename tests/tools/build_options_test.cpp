@@ -1,8 +1,11 @@
 // Command lines become the right flags and strings, and every limit of the stub is enforced.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdlib>
 #include <map>
+#include <optional>
 #include "image/records/sfx_config.h"
+#include "tests/tools/tools_test_support.h"
 #include "tools/build_options.h"
 #include "tools/strings_block.h"
 
@@ -80,8 +83,16 @@ TEST(BuildOptions, RefusesBadCommandLines) {
         {{"--out", "o.exe", "a.zip"}, "no stub"},
         {{"--stub", "s.exe", "a.zip"}, "no output"},
         {{"--stub", "s.exe", "--out", "o.exe", "a.zip", "b.zip", "--set-program"}, "--set-program takes one archive"},
-        {{"--stub", "s.exe", "--out", "o.exe", "d", "--level", "0"}, "--level takes 1 to 9, not '0'"},
-        {{"--stub", "s.exe", "--out", "o.exe", "d", "--level", "10"}, "--level takes 1 to 9, not '10'"},
+        {{"--stub", "s.exe", "--out", "o.exe", "d", "--level", "-1"}, "--level takes 0 to 9, not '-1'"},
+        {{"--stub", "s.exe", "--out", "o.exe", "d", "--level", "10"}, "--level takes 0 to 9, not '10'"},
+        {{"--stub", "s.exe", "--out", "o.exe", "d", "--level="}, "--level takes 0 to 9, not ''"},
+        {{"--stub", "s.exe", "--out", "o.exe", "d", "--auto=yes"}, "--auto takes no value"},
+        {{"--stub", "s.exe", "--out", "o.exe", "d", "--colour=red"}, "unknown option --colour (see --help)"},
+        {{"--stub", "s.exe", "--out=o.exe", "--out", "p.exe", "d"}, "--out given twice"},
+        {{"-h", "--help"}, "--help given twice"},
+        {{"--stub", "s.exe", "--out", "o.exe", "d", "--links", "copy"}, "--links takes refuse, follow or skip, not 'copy'"},
+        {{"--stub", "s.exe", "--out", "o.exe", "d", "--mtime", "-5"}, "--mtime takes seconds since 1970-01-01 UTC, not '-5'"},
+        {{"--stub", "s.exe", "--out", "o.exe", "d", "--mtime=1.5"}, "--mtime takes seconds since 1970-01-01 UTC, not '1.5'"},
         {{"--stub", "s.exe", "--out", "o.exe", "d", "--password", ""}, "--password needs a non-empty password"},
         {{"--stub", "s.exe", "--out", "o.exe", "a.zip", "--colour"}, "unknown option --colour"},
         {{"--stub", "s.exe", "--out", "o.exe", "a.zip", "--folder"}, "--folder needs a value"},
@@ -148,6 +159,8 @@ TEST(BuildOptions, HelpNeedsNothingElseAndNamesEveryOption) {
                                "--caption ", "--caption-as-title", "--info", "--auto", "--overwrite",
                                "--password-protected", "--crc none|whole|after-headers", "--span SIZE",
                                "--span-names zip|exe", "--set-program", "disk1/", "PKBACK# 001", "\\n", "encrypted",
+                               "--links refuse|follow|skip", "--mtime SECONDS", "SOURCE_DATE_EPOCH", "random bytes",
+                               "--quiet", "--version", "also -h", "or 0 to store them",
                                "exit code\n  0  the files were unzipped", "  1  a failure", "  2  the user cancelled"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
@@ -163,7 +176,8 @@ TEST(BuildOptions, EveryOptionTheHelpShowsIsTaken) {
         std::string value =
             shown.size() > name.size() && shown[name.size() + 1] != ' ' ? shown.substr(name.size() + 1) : "";
         value = value.substr(0, value.find_first_of(" |"));
-        const std::map<std::string, std::string> samples = {{"FILE", "f"}, {"TEXT", "t"}, {"SIZE", "1k"}, {"N", "6"}};
+        const std::map<std::string, std::string> samples = {
+            {"FILE", "f"}, {"TEXT", "t"}, {"SIZE", "1k"}, {"N", "6"}, {"SECONDS", "0"}};
         if (samples.count(value)) value = samples.at(value);
         SCOPED_TRACE(name + " " + value);
         std::vector<std::string> args = {name};
@@ -177,7 +191,78 @@ TEST(BuildOptions, EveryOptionTheHelpShowsIsTaken) {
         EXPECT_EQ(line.Inputs, std::vector<std::string>{"a.zip"});
         options++;
     }
-    EXPECT_EQ(options, 18u);
+    EXPECT_EQ(options, 22u);
+}
+
+// Sets or clears an environment variable for one scope.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : name_(name) {
+        const char* saved = std::getenv(name);
+        if (saved) saved_ = saved;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~ScopedEnvironment() {
+        if (saved_) setenv(name_, saved_->c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+// The conventions of command lines: "--name=value", -h, --version, and the settings of packing.
+TEST(BuildOptions, TakesValuesEitherWayAndThePackingSettings) {
+    const struct {
+        std::vector<std::string> Args;
+        const char* SourceDateEpoch;  // the environment's; null: unset
+        std::optional<int> Level;
+        LinkMode Links;
+        std::optional<int64_t> SourceDate;
+        bool Quiet, Help, Version;
+    } cases[] = {
+        {{}, nullptr, {}, LinkMode::Follow, {}, false, false, false},
+        {{"--level", "0"}, nullptr, 0, LinkMode::Follow, {}, false, false, false},
+        {{"--level=9", "--prompt=a=b"}, nullptr, 9, LinkMode::Follow, {}, false, false, false},
+        {{"--links", "refuse"}, nullptr, {}, LinkMode::Refuse, {}, false, false, false},
+        {{"--links=skip", "--quiet"}, nullptr, {}, LinkMode::Skip, {}, true, false, false},
+        {{"--links=follow"}, nullptr, {}, LinkMode::Follow, {}, false, false, false},
+        {{"--mtime", "0"}, nullptr, {}, LinkMode::Follow, 0, false, false, false},
+        {{"--mtime=1700000000"}, "5", {}, LinkMode::Follow, 1700000000, false, false, false},
+        {{"--mtime=1700000000"}, "not a time", {}, LinkMode::Follow, 1700000000, false, false, false},
+        {{}, "1700000000", {}, LinkMode::Follow, 1700000000, false, false, false},
+        {{}, "", {}, LinkMode::Follow, {}, false, false, false},
+        {{"-h"}, nullptr, {}, LinkMode::Follow, {}, false, true, false},
+        {{"--version"}, "not a time", {}, LinkMode::Follow, {}, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.Args) + (c.SourceDateEpoch ? c.SourceDateEpoch : ""));
+        ScopedEnvironment epoch("SOURCE_DATE_EPOCH", c.SourceDateEpoch);
+        CommandLine line;
+        ASSERT_EQ(Parse(c.Args, line), "");
+        EXPECT_EQ(line.Level, c.Level);
+        EXPECT_EQ(line.Walk.Links, c.Links);
+        EXPECT_EQ(line.Walk.SourceDate, c.SourceDate);
+        EXPECT_EQ(line.Quiet, c.Quiet);
+        EXPECT_EQ(line.Help, c.Help);
+        EXPECT_EQ(line.Version, c.Version);
+        EXPECT_EQ(line.OutPath, "o.exe");
+        EXPECT_EQ(line.Inputs, std::vector<std::string>{"a.zip"});
+    }
+    ScopedEnvironment epoch("SOURCE_DATE_EPOCH", "2024-01-01");
+    CommandLine line;
+    EXPECT_EQ(Parse({}, line), "SOURCE_DATE_EPOCH takes seconds since 1970-01-01 UTC, not '2024-01-01'");
+}
+
+TEST(BuildOptions, VersionIsTheProjects) {
+    const Bytes bytes = ReadBytes(std::string(KELVOR_SOURCE) + "/CMakeLists.txt");
+    const std::string project(bytes.begin(), bytes.end());
+    const size_t at = project.find(" VERSION ", project.find("project("));
+    ASSERT_NE(at, std::string::npos);
+    const std::string version = project.substr(at + 9, project.find_first_of(" )", at + 9) - at - 9);
+    EXPECT_EQ(VersionText(), "sfxbuild " + version + "\n");
 }
 
 TEST(StringsBlock, HoldsTheStubsLimitsAndNoMore) {
