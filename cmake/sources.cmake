@@ -39,7 +39,7 @@ set(STUB_HOT_SOURCES ${CODEC_SOURCES} ${PROJECT_SOURCE_DIR}/engine/archive_reade
 kelvor_sources(TOOLS_SOURCES tools archive_normalize.cpp build_options.cpp config_record.cpp deflate_data.cpp
                dos_time.cpp end_record.cpp entry_file_key.cpp entry_recompress.cpp file_facts.cpp folder_archive.cpp
                folder_walk.cpp image_builder.cpp pe_image.cpp program_part.cpp progress_line.cpp set_layout.cpp
-               set_program.cpp spanned_archive.cpp spanned_set.cpp strings_block.cpp unicode_path.cpp
+               set_program.cpp spanned_archive.cpp spanned_set.cpp strings_block.cpp stub_location.cpp unicode_path.cpp
                volume_splitter.cpp zip_archive.cpp zip_encrypt.cpp zip_reader.cpp zip_rewrite.cpp zip_writer.cpp)
 # The builder shares the stub's CRC-32, its key schedule, its entry-name test, its UTF-8 decoding and its walk of
 # double-byte names, so both agree on every byte.
@@ -69,6 +69,6 @@ kelvor_sources(TOOLS_TEST_SOURCES tests/tools archive_normalize_test.cpp archive
                build_options_test.cpp double_byte_test.cpp end_record_test.cpp fixture_image_test.cpp
                folder_image_test.cpp folder_links_test.cpp recompress_zip_tools_test.cpp reproducible_image_test.cpp
                set_program_test.cpp sfxbuild_cli_test.cpp sfxbuild_conventions_test.cpp spanned_set_test.cpp
-               spanned_set_zip_tools_test.cpp stub_refusal_test.cpp tools_test_support.cpp zip_maker.cpp
-               zip_tools_listing_test.cpp)
+               spanned_set_zip_tools_test.cpp stub_location_test.cpp stub_refusal_test.cpp tools_test_support.cpp
+               zip_maker.cpp zip_tools_listing_test.cpp)
 kelvor_sources(BENCH_SOURCES bench bench_inputs.cpp inflate_bench.cpp stream_file.cpp)

@@ -53,7 +53,31 @@ else()
     target_compile_definitions(${core} PRIVATE KELVOR_LIBDEFLATE)
     target_include_directories(${core} PRIVATE ${LIBDEFLATE_INCLUDE_DIR})
     target_link_libraries(${core} PUBLIC ${LIBDEFLATE_LIBRARY})
+    # This tree's own sfxbuild takes the Windows trees' stubs; installed, it takes those beside it.
+    target_compile_definitions(${core} PRIVATE SFXBUILD_TREE="${CMAKE_BINARY_DIR}"
+                               SFXBUILD_WIN32_STUB="${KELVOR_WIN32_TREE}/kelvor_stub.exe"
+                               SFXBUILD_WIN64_STUB="${KELVOR_WIN64_TREE}/kelvor_stub.exe")
   endforeach()
+
+  # PREFIX/bin/sfxbuild finds the stubs in PREFIX/lib/kelvor-sfx (tools/stub_location.cpp). They
+  # come from the Windows trees, which build after this one: only installing needs them.
+  install(TARGETS sfxbuild DESTINATION bin)
+  install(FILES ${KELVOR_WIN32_TREE}/kelvor_stub.exe DESTINATION lib/kelvor-sfx RENAME kelvor_stub-win32.exe)
+  install(FILES ${KELVOR_WIN64_TREE}/kelvor_stub.exe DESTINATION lib/kelvor-sfx RENAME kelvor_stub-win64.exe)
+  # The man page is --help as help2man lays it out, made where scripts/setup installed help2man.
+  find_program(HELP2MAN help2man)
+  if(HELP2MAN)
+    set(man_page ${CMAKE_BINARY_DIR}/sfxbuild.1)
+    add_custom_command(OUTPUT ${man_page}.gz
+                       COMMAND ${HELP2MAN} --no-info --output=${man_page}
+                               "--name=make self-extracting Windows programs from folders and ZIP archives"
+                               $<TARGET_FILE:sfxbuild>
+                       COMMAND gzip -9nf ${man_page}
+                       DEPENDS sfxbuild VERBATIM)
+    add_custom_target(sfxbuild_man ALL DEPENDS ${man_page}.gz)
+    install(FILES ${man_page}.gz DESTINATION share/man/man1)
+  endif()
+  include(cmake/package.cmake)
 
   add_executable(tools_tests ${TOOLS_TEST_SOURCES})
   target_compile_definitions(tools_tests PRIVATE

@@ -87,8 +87,16 @@ struct Option {
 };
 
 constexpr Option Options[] = {
-    {"--stub", "FILE", [](const std::string& v, CommandLine& l) { return Set(l.StubPath, v); },
-     "the stub program to copy (required), either of the above"},
+    {"--stub", "FILE",
+     [](const std::string& v, CommandLine& l) { return v.empty() ? "--stub needs a file name" : Set(l.StubPath, v); },
+     "copy this stub program instead of a built-in one"},
+    {"--arch", "32|64",
+     [](const std::string& v, CommandLine& l) {
+         if (v != "32" && v != "64") return "--arch takes 32 or 64, not '" + v + "'";
+         l.Arch = v == "32" ? 32 : 64;
+         return std::string();
+     },
+     "which built-in stub to copy, see above (default 32)"},
     {"--out", "FILE", [](const std::string& v, CommandLine& l) { return Set(l.OutPath, v); },
      "the image to write (required)"},
     {"--folder", "TEXT", [](const std::string& v, CommandLine& l) { return Set(l.Settings.Folder, v); },
@@ -268,7 +276,7 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
         return std::string("SOURCE_DATE_EPOCH takes seconds since 1970-01-01 UTC, not '") + epoch + "'";
     if (seen.count("--span-names") && !line.VolumeSize) return "--span-names needs --span";
     if (line.SetProgram && line.VolumeSize) return "--set-program and --span exclude each other";
-    if (line.StubPath.empty()) return "no stub: give --stub FILE";
+    if (line.Arch && !line.StubPath.empty()) return "--stub and --arch exclude each other";
     if (line.OutPath.empty()) return "no output: give --out FILE";
     if (line.Inputs.empty()) return "nothing to append: give a folder, files and folders, or a ZIP archive";
     if (seen.count("--password") && line.Password.empty()) return "--password needs a non-empty password";
@@ -282,9 +290,9 @@ const char* VersionText() { return "sfxbuild " KELVOR_VERSION "\n"; }
 
 const char* HelpText() {
     static const std::string text =
-        "Usage: sfxbuild --stub STUB.exe --out SETUP.exe [options] FOLDER\n"
-        "       sfxbuild --stub STUB.exe --out SETUP.exe [options] FILE-OR-FOLDER...\n"
-        "       sfxbuild --stub STUB.exe --out SETUP.exe [options] ARCHIVE.zip\n"
+        "Usage: sfxbuild --out SETUP.exe [options] FOLDER\n"
+        "  or:  sfxbuild --out SETUP.exe [options] FILE-OR-FOLDER...\n"
+        "  or:  sfxbuild --out SETUP.exe [options] ARCHIVE.zip\n"
         "\n"
         "Makes a Kelvor Self-Extractor image: a copy of the stub with its configuration\n"
         "record filled, a strings block and the archive appended. The result runs on Windows\n"
@@ -307,12 +315,14 @@ const char* HelpText() {
         "entries, 4 GiB in all) is refused. Given one file that is a ZIP archive (it ends\n"
         "with an end of central directory record), the image holds that archive as it is.\n"
         "\n"
-        "Two stubs are built from the same sources; both run on 64-bit Windows:\n"
-        "  build/win32/kelvor_stub.exe  32-bit (PE32, i386): for every Windows user,\n"
-        "                               32-bit Windows included. The usual choice.\n"
-        "  build/win64/kelvor_stub.exe  64-bit (PE32+, x86-64): for 64-bit Windows that runs\n"
-        "                               no 32-bit programs (Windows PE boot media, Server\n"
-        "                               Core without WoW64). It does not run on 32-bit Windows.\n"
+        "Two stubs come with sfxbuild, built from the same sources; both run on 64-bit\n"
+        "Windows, and --arch picks one:\n"
+        "  32  32-bit (PE32, i386), the default: for every Windows user, 32-bit Windows\n"
+        "      included. The usual choice.\n"
+        "  64  64-bit (PE32+, x86-64): for 64-bit Windows that runs no 32-bit programs\n"
+        "      (Windows PE boot media, Server Core without WoW64). It does not run on\n"
+        "      32-bit Windows.\n"
+        "Installed as PREFIX/bin/sfxbuild, sfxbuild finds them in PREFIX/lib/kelvor-sfx/.\n"
         "\n"
         "Options:\n" +
         OptionsHelp() +

@@ -20,7 +20,8 @@ struct SfxSettings {
 };
 
 struct CommandLine {
-    std::string StubPath, OutPath;
+    std::string StubPath, OutPath;  // StubPath empty: the built-in stub that Arch names
+    int Arch = 0;                     // --arch 32 or 64; 0: not given, 32
     // One ZIP archive to append, or the files and folders to pack into one.
     std::vector<std::string> Inputs;
     SfxSettings Settings;

@@ -15,6 +15,7 @@
 #include "tools/set_layout.h"
 #include "tools/set_program.h"
 #include "tools/spanned_set.h"
+#include "tools/stub_location.h"
 #include "tools/zip_reader.h"
 
 namespace {
@@ -222,6 +223,10 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (line.StubPath.empty()) {
+        const std::string missing = FindBuiltInStub(line.Arch, line.StubPath);
+        if (!missing.empty()) return Refuse(line.StubPath, missing);
+    }
     Bytes stub, zip;
     const std::string readError = ReadFile(line.StubPath, stub);
     if (!readError.empty()) return Refuse(line.StubPath, readError);

@@ -80,7 +80,7 @@ TEST(BuildOptions, RefusesBadCommandLines) {
         const char* Expected;
     } cases[] = {
         {{"--stub", "s.exe", "--out", "o.exe"}, "nothing to append"},
-        {{"--out", "o.exe", "a.zip"}, "no stub"},
+        {{"--arch", "64", "a.zip"}, "no output"},
         {{"--stub", "s.exe", "a.zip"}, "no output"},
         {{"--stub", "s.exe", "--out", "o.exe", "a.zip", "b.zip", "--set-program"}, "--set-program takes one archive"},
         {{"--stub", "s.exe", "--out", "o.exe", "d", "--level", "-1"}, "--level takes 0 to 9, not '-1'"},
@@ -183,15 +183,14 @@ TEST(BuildOptions, EveryOptionTheHelpShowsIsTaken) {
         std::vector<std::string> args = {name};
         if (!value.empty()) args.push_back(value);
         if (name == "--span-names") args.insert(args.end(), {"--span", "1M"});
-        for (const char* required : {"--stub", "--out"})
-            if (name != required) args.insert(args.end(), {required, "x"});
+        if (name != "--out") args.insert(args.end(), {"--out", "x"});
         args.push_back("a.zip");
         CommandLine line;
         EXPECT_EQ(ParseCommandLine(args, line), "");
         EXPECT_EQ(line.Inputs, std::vector<std::string>{"a.zip"});
         options++;
     }
-    EXPECT_EQ(options, 22u);
+    EXPECT_EQ(options, 23u);
 }
 
 // Sets or clears an environment variable for one scope.

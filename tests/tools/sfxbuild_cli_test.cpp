@@ -156,7 +156,7 @@ TEST(SfxbuildProgram, FailsWithOneLineNamingTheFile) {
         std::vector<std::string> Args;
         std::string Line;  // the start of the one line on stderr
     } cases[] = {
-        {{}, "sfxbuild: usage: no stub"},
+        {{}, "sfxbuild: usage: no output"},
         {{"--stub", stub, "--out", out, good, "--bogus"}, "sfxbuild: usage: unknown option --bogus"},
         {{"--stub", stub, "--out", out, temp.Path("none.zip")}, "sfxbuild: " + temp.Path("none.zip") + ": "},
         {{"--stub", stub, "--out", out, "--set-program", text},
