@@ -22,7 +22,8 @@ target_compile_options(sfxbuild PRIVATE -O2 -Wall -Wextra)
 target_link_libraries(sfxbuild PRIVATE sfxbuild_core)
 
 if(WIN32)
-  target_link_options(sfxbuild PRIVATE ${STATIC_RUNTIME})
+  # wmain: the command line as UTF-16, so that paths in any script arrive whole.
+  target_link_options(sfxbuild PRIVATE ${STATIC_RUNTIME} -municode)
 
   # Small and stripped like a real stub: no symbol table after the last section.
   add_executable(test_stub WIN32 ${PROJECT_SOURCE_DIR}/tests/stub/test_stub.cpp
@@ -39,6 +40,10 @@ if(WIN32)
   set_tests_properties(sfxbuild_exe_builds_image PROPERTIES FIXTURES_SETUP built_image TIMEOUT 60)
   add_test(NAME built_image_runs COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} ${built_image})
   set_tests_properties(built_image_runs PROPERTIES FIXTURES_REQUIRED built_image TIMEOUT 60)
+  # Paths the ANSI code page cannot hold, in and out.
+  add_test(NAME sfxbuild_exe_unicode_paths COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/sfxbuild_unicode_paths.sh
+           $<TARGET_FILE:sfxbuild> $<TARGET_FILE:test_stub>)
+  set_tests_properties(sfxbuild_exe_unicode_paths PROPERTIES TIMEOUT 120)
   # The same stub with its record unfilled exits 1: the check above is not vacuous.
   add_test(NAME test_stub_alone_exits_1 COMMAND test_stub)
   set_tests_properties(test_stub_alone_exits_1 PROPERTIES WILL_FAIL TRUE TIMEOUT 60)

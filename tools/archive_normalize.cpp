@@ -3,6 +3,7 @@
 #include "tools/archive_normalize.h"
 #include "tools/end_record.h"
 #include "tools/entry_recompress.h"
+#include "tools/progress_line.h"
 #include "tools/zip_format.h"
 #include "tools/zip_reader.h"
 
@@ -33,9 +34,10 @@ void PutCommonFields(unsigned char* header, bool central, uint16_t version, uint
     PutU16(header + LocalExtraLengthAt + shift, extraLength);
 }
 
-// One entry's local header, data and descriptor appended to out, and its central header to
-// directory; data in another method recompressed.
-std::string RewriteEntry(const Bytes& zip, const ZipEntry& entry, Bytes& out, Bytes& directory,
+// One entry's local header, data and descriptor written to out, and its central header appended
+// to directory; data in another method recompressed. A recompressed entry's local header is
+// written again once its compressed size is known.
+std::string RewriteEntry(const ByteSource& zip, const ZipEntry& entry, ByteSink out, Bytes& directory,
                          ArchiveChanges& changes) {
     const unsigned char* local = entry.LocalHeader.data();
     const unsigned char* central = entry.CentralHeader.data();
@@ -43,37 +45,49 @@ std::string RewriteEntry(const Bytes& zip, const ZipEntry& entry, Bytes& out, By
     uint16_t centralFlags = GetU16(central + CentralFlagsAt);
     uint16_t localVersion = GetU16(local + LocalVersionNeededAt);
     uint16_t centralVersion = GetU16(central + CentralVersionNeededAt);
-    const auto dataStart = zip.begin() + static_cast<long>(entry.DataOffset);
-    Bytes data(dataStart, dataStart + static_cast<long>(entry.CompressedSize));
-    if (method != MethodStored && method != MethodDeflated) {
-        const std::string how = "compression method " + std::to_string(method) + " (" + MethodName(method) + ")";
-        if (flags & FlagEncrypted)
-            return QuotedEntry(entry.Name) + "encrypted, in " + how +
-                   "; the builder cannot recompress it without the password";
-        const std::string problem = RecompressEntry(entry, zip, method, data);
-        if (!problem.empty()) return QuotedEntry(entry.Name) + how + ": " + problem;
+    const bool recompress = method != MethodStored && method != MethodDeflated;
+    const std::string how = "compression method " + std::to_string(method) + " (" + MethodName(method) + ")";
+    if (recompress && (flags & FlagEncrypted))
+        return QuotedEntry(entry.Name) + "encrypted, in " + how + "; the builder cannot recompress it without the password";
+    if (recompress) {
         // Bits 1 and 2 belong to the method; bit 3 is of no use once the sizes are known.
         flags &= ~0xE;
         centralFlags &= ~0xE;
         localVersion = centralVersion = 20;
-        changes.Recompressed++;
     }
 
     const size_t nameEnd = LocalHeaderSize + entry.Name.size();
     const Bytes localExtra = WithoutZip64(local + nameEnd, entry.LocalHeader.size() - nameEnd);
-    const size_t localAt = out.size();
-    out.insert(out.end(), local, local + nameEnd);
-    out.insert(out.end(), localExtra.begin(), localExtra.end());
-    PutCommonFields(&out[localAt], false, localVersion, flags, method, static_cast<uint32_t>(data.size()),
+    Bytes header(local, local + nameEnd);
+    header.insert(header.end(), localExtra.begin(), localExtra.end());
+    PutU32(&header[LocalCrcAt], entry.Crc);
+    PutU32(&header[LocalUncompressedAt], entry.UncompressedSize);
+    const uint64_t localAt = out.Size();
+    uint32_t compressed = entry.CompressedSize;
+    PutCommonFields(header.data(), false, localVersion, flags, method, compressed,
                     static_cast<uint16_t>(localExtra.size()));
-    PutU32(&out[localAt + LocalCrcAt], entry.Crc);
-    PutU32(&out[localAt + LocalUncompressedAt], entry.UncompressedSize);
-    out.insert(out.end(), data.begin(), data.end());
+    out.Write(header);
+    if (recompress) {
+        const uint64_t dataAt = out.Size();
+        const std::string problem = RecompressEntry(entry, zip, method, out);
+        if (!out.Problem().empty()) return out.Problem();
+        if (!problem.empty()) return QuotedEntry(entry.Name) + how + ": " + problem;
+        compressed = static_cast<uint32_t>(out.Size() - dataAt);
+        PutCommonFields(header.data(), false, localVersion, flags, method, compressed,
+                        static_cast<uint16_t>(localExtra.size()));
+        out.WriteAt(localAt, header);
+        changes.Recompressed++;
+    } else {
+        const std::string problem = CopyBytes(zip, entry.DataOffset, entry.CompressedSize, out);
+        if (!problem.empty()) return problem;
+    }
     if (flags & FlagDescriptor) {
-        AppendU32(out, DataDescriptorSignature);
-        AppendU32(out, entry.Crc);
-        AppendU32(out, static_cast<uint32_t>(data.size()));
-        AppendU32(out, entry.UncompressedSize);
+        Bytes descriptor;
+        AppendU32(descriptor, DataDescriptorSignature);
+        AppendU32(descriptor, entry.Crc);
+        AppendU32(descriptor, compressed);
+        AppendU32(descriptor, entry.UncompressedSize);
+        out.Write(descriptor);
     }
 
     const size_t centralNameEnd = CentralHeaderSize + entry.Name.size();
@@ -84,47 +98,50 @@ std::string RewriteEntry(const Bytes& zip, const ZipEntry& entry, Bytes& out, By
     directory.insert(directory.end(), centralExtra.begin(), centralExtra.end());
     directory.insert(directory.end(), central + centralNameEnd + centralExtraLength,
                      central + entry.CentralHeader.size());
-    PutCommonFields(&directory[centralAt], true, centralVersion, centralFlags, method,
-                    static_cast<uint32_t>(data.size()), static_cast<uint16_t>(centralExtra.size()));
+    PutCommonFields(&directory[centralAt], true, centralVersion, centralFlags, method, compressed,
+                    static_cast<uint16_t>(centralExtra.size()));
     PutU32(&directory[centralAt + CentralUncompressedAt], entry.UncompressedSize);
     PutU16(&directory[centralAt + CentralDiskAt], 0);
     PutU32(&directory[centralAt + CentralLocalOffsetAt], static_cast<uint32_t>(localAt));
-    return "";
+    return out.Problem();
 }
 
 }  // namespace
 
-std::string NormalizeArchive(const Bytes& zip, Bytes& normalized, ArchiveChanges& changes) {
-    normalized.clear();
+std::string NormalizeArchive(const ByteSource& zip, ByteSink normalized, ArchiveChanges& changes) {
+    normalized.Truncate(0);
     changes = {};
     ZipArchive archive;
     std::string problem = ReadZipArchive(zip, ZipSource::WholeArchive, archive);
     if (!problem.empty()) return problem;
     bool zip64 = archive.End.Zip64, otherMethods = false;
+    uint64_t total = 0;
     for (const ZipEntry& entry : archive.Entries) {
         zip64 = zip64 || entry.LocalZip64 || entry.CentralZip64;
         otherMethods = otherMethods || (entry.Method != MethodStored && entry.Method != MethodDeflated);
+        total += entry.CompressedSize;
     }
     if (!zip64 && !otherMethods) return "";
 
+    StartProgress(otherMethods ? "recompressing" : "normalizing", total);
     Bytes centralDirectory;
     for (const ZipEntry& entry : archive.Entries) {
         problem = RewriteEntry(zip, entry, normalized, centralDirectory, changes);
         if (!problem.empty()) {
-            normalized.clear();
+            normalized.Truncate(0);
             return problem;
         }
     }
-    const uint64_t centralOffset = normalized.size();
-    normalized.insert(normalized.end(), centralDirectory.begin(), centralDirectory.end());
-    if (normalized.size() >= 0xFFFFFFFF) {
-        normalized.clear();
+    const uint64_t centralOffset = normalized.Size();
+    if (centralOffset + centralDirectory.size() >= 0xFFFFFFFF) {
+        normalized.Truncate(0);
         return "the rewritten archive would be 4 GiB or more";
     }
     const auto count = static_cast<uint16_t>(archive.Entries.size());
     AppendEndRecord({0, 0, count, count, static_cast<uint32_t>(centralDirectory.size()),
                      static_cast<uint32_t>(centralOffset)},
-                    archive.Comment, normalized);
+                    archive.Comment, centralDirectory);
+    normalized.Write(centralDirectory);
     changes.Zip64Dropped = zip64;
-    return "";
+    return normalized.Problem();
 }

@@ -6,7 +6,8 @@
 #include "image/pe_headers.h"
 #include "image/records/sfx_config.h"
 
-enum class ErrorSource { None, Settings, Stub, Archive };
+// Output: a read or write that failed, its text naming the file.
+enum class ErrorSource { None, Settings, Stub, Archive, Output };
 
 struct BuildError {
     ErrorSource Source = ErrorSource::None;

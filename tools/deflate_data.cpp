@@ -1,5 +1,6 @@
-// Raw DEFLATE: libdeflate where the tree has it (faster, and smaller output at the same level),
-// zlib in the Windows trees, which have no libdeflate package.
+// Raw DEFLATE. Whole inputs: libdeflate where the tree has it (faster, and smaller output at the
+// same level), zlib in the Windows trees, which have no libdeflate package. Streams: zlib, since
+// libdeflate takes only whole inputs.
 #include "tools/deflate_data.h"
 #ifdef KELVOR_LIBDEFLATE
 #include <libdeflate.h>
@@ -12,19 +13,42 @@ Bytes DeflateRaw(const unsigned char* data, size_t size, int level) {
     return out;
 }
 #else
-#include <zlib.h>
-
 Bytes DeflateRaw(const unsigned char* data, size_t size, int level) {
-    z_stream stream{};
-    deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    Bytes out(deflateBound(&stream, static_cast<uLong>(size)));
-    stream.next_in = const_cast<Bytef*>(data);
-    stream.avail_in = static_cast<uInt>(size);
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
+    Bytes out;
+    DeflateStream stream(level, [&out](const unsigned char* bytes, size_t n) { out.insert(out.end(), bytes, bytes + n); });
+    stream.Add(data, size);
+    stream.Finish();
     return out;
 }
 #endif
+
+DeflateStream::DeflateStream(int level, Output output) : output_(std::move(output)), buffer_(65536) {
+    deflateInit2(&stream_, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+}
+
+DeflateStream::~DeflateStream() { deflateEnd(&stream_); }
+
+void DeflateStream::Add(const unsigned char* data, size_t n) {
+    // zlib counts input in 32 bits.
+    while (n > 0) {
+        const auto take = static_cast<uInt>(n < (1u << 30) ? n : (1u << 30));
+        stream_.next_in = const_cast<unsigned char*>(data);
+        stream_.avail_in = take;
+        Run(Z_NO_FLUSH);
+        data += take;
+        n -= take;
+    }
+}
+
+void DeflateStream::Finish() { Run(Z_FINISH); }
+
+void DeflateStream::Run(int flush) {
+    int result;
+    do {
+        stream_.next_out = buffer_.data();
+        stream_.avail_out = static_cast<uInt>(buffer_.size());
+        result = deflate(&stream_, flush);
+        const size_t produced = buffer_.size() - stream_.avail_out;
+        if (produced) output_(buffer_.data(), produced);
+    } while (stream_.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
+}

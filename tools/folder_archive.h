@@ -1,18 +1,17 @@
-// A ZIP archive packed from files and folders: deflated or stored, optionally encrypted.
+// A ZIP archive packed from files and folders: deflated or stored, optionally encrypted, each
+// file read and written in chunks.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "tools/byte_order.h"
+#include "tools/byte_stream.h"
 #include "tools/folder_walk.h"
 
 struct PackSettings {
-    int Level = 6;         // deflate level, 1 to 9
+    int Level = 6;         // deflate level, 1 to 9; 0 stores every file
     std::string Password;  // empty: no encryption
-    // Called after each file with the bytes read so far and the total; may be null.
-    void (*Progress)(uint64_t done, uint64_t total) = nullptr;
 };
 
-// Fills zip with items in their order, or returns "PATH: why" for a file that could not be
-// read, or why the archive would need ZIP64.
-std::string PackItems(const std::vector<PackItem>& items, const PackSettings& settings, Bytes& zip);
+// Writes the archive of items, in their order, to the empty sink zip, or returns "PATH: why" for
+// a file that could not be read, why the archive would need ZIP64, or the write that failed.
+std::string PackItems(const std::vector<PackItem>& items, const PackSettings& settings, ByteSink zip);

@@ -5,6 +5,7 @@
 #include <utility>
 #include "engine/entry_name.h"
 #include "tools/file_facts.h"
+#include "tools/file_io.h"
 #include "tools/unicode_path.h"
 
 namespace fs = std::filesystem;
@@ -101,13 +102,14 @@ std::string WalkInputs(const std::vector<std::string>& inputs, const WalkSetting
     Walk walk(settings, items);
     std::string problem;
     FileFacts facts{};
-    if (inputs.size() == 1 && ReadFileFacts(inputs[0], facts).empty() && facts.Folder) {
-        problem = walk.AddFolder(inputs[0], "", facts);
+    if (inputs.size() == 1 && ReadFileFacts(PathFromUtf8(inputs[0]), facts).empty() && facts.Folder) {
+        problem = walk.AddFolder(PathFromUtf8(inputs[0]), "", facts);
     } else {
         std::set<std::string> names;
-        for (const std::string& input : inputs) {
-            const std::string name = fs::path(input).lexically_normal().filename().u8string();
-            const std::string top = name.empty() ? fs::path(input).lexically_normal().parent_path().filename().u8string()
+        for (const std::string& text : inputs) {
+            const fs::path input = PathFromUtf8(text);
+            const std::string name = input.lexically_normal().filename().u8string();
+            const std::string top = name.empty() ? input.lexically_normal().parent_path().filename().u8string()
                                                  : name;
             if (top.empty() || top == "." || top == "..") return Problem(input, "names no file or folder of its own");
             if (!names.insert(top).second) return Problem(input, "a second item named " + top + " at the top");

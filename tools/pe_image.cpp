@@ -95,11 +95,10 @@ std::string ParsePeImage(const Bytes& file, PeLayout& layout) {
     return "";
 }
 
-void AppendSection(Bytes& image, const PeLayout& layout, const char (&name)[9], uint32_t rawOffset,
+void AppendSection(Bytes& program, const PeLayout& layout, const char (&name)[9], uint32_t rawOffset, uint32_t rawSize,
                    uint32_t virtualSize) {
-    unsigned char* nt = &image[layout.NtOffset];
-    unsigned char* section = &image[layout.SectionTableOffset + layout.SectionCount * SectionHeaderSize];
-    const auto rawSize = static_cast<uint32_t>(image.size() - rawOffset);
+    unsigned char* nt = &program[layout.NtOffset];
+    unsigned char* section = &program[layout.SectionTableOffset + layout.SectionCount * SectionHeaderSize];
     const auto virtualAddress = static_cast<uint32_t>(AlignUp(layout.VirtualEnd, layout.SectionAlignment));
     std::memcpy(section, name, 8);
     PutU32(section + VirtualSizeAt, virtualSize);

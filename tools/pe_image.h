@@ -17,8 +17,8 @@ struct PeLayout {
 // Fills layout, or says why a section cannot be appended to this program.
 std::string ParsePeImage(const Bytes& file, PeLayout& layout);
 
-// Writes a header for the section whose raw data runs from rawOffset to the end of image
-// (already padded to FileAlignment), virtualSize bytes of it meaningful, and counts it in the
-// optional header.
-void AppendSection(Bytes& image, const PeLayout& layout, const char (&name)[9], uint32_t rawOffset,
+// Writes into program, the image's first bytes, a header for the section whose raw data runs
+// rawSize bytes from rawOffset to the image's end (padded to FileAlignment), virtualSize bytes
+// of it meaningful, and counts it in the optional header.
+void AppendSection(Bytes& program, const PeLayout& layout, const char (&name)[9], uint32_t rawOffset, uint32_t rawSize,
                    uint32_t virtualSize);

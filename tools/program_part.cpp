@@ -49,11 +49,12 @@ Bytes ProgramWithStrings(const Bytes& stub, const PeLayout& pe, const Bytes& str
                    0);
     stringsOffset = static_cast<uint32_t>(program.size());
     program.insert(program.end(), strings.begin(), strings.end());
-    AppendSection(program, pe, AppendedSectionName, sectionOffset, static_cast<uint32_t>(program.size() - sectionOffset));
+    const auto sectionSize = static_cast<uint32_t>(program.size() - sectionOffset);
+    AppendSection(program, pe, AppendedSectionName, sectionOffset, sectionSize, sectionSize);
     return program;
 }
 
-void FillRecord(Bytes& image, const StubLayout& stub, const SfxSettings& settings, const RecordPlacement& placement,
+void FillRecord(Bytes& program, const StubLayout& stub, const SfxSettings& settings, const RecordPlacement& placement,
                 ImageSummary& summary) {
     SfxConfigRecord& record = summary.Record;
     const uint32_t totalSize = record.TotalSize;
@@ -68,12 +69,12 @@ void FillRecord(Bytes& image, const StubLayout& stub, const SfxSettings& setting
     record.CompleteMarker = 0xFFFF;
     record.EntryPoint = stub.Pe.EntryPoint;
     summary.StubFormat = stub.Pe.Format;
-    WriteConfigRecord(image, stub.RecordOffset, record);
+    WriteConfigRecord(program, stub.RecordOffset, record);
 
     // Last, over the final bytes (section table included) with the ImageCrc field still zero.
     summary.CrcStart = settings.Crc == CrcCoverage::AfterHeaders ? stub.Pe.SectionTableOffset : 0;
     if (settings.Crc != CrcCoverage::None) {
-        record.ImageCrc = Crc32Of(&image[summary.CrcStart], placement.ArchiveOffset - summary.CrcStart);
-        WriteConfigRecord(image, stub.RecordOffset, record);
+        record.ImageCrc = Crc32Of(&program[summary.CrcStart], placement.ArchiveOffset - summary.CrcStart);
+        WriteConfigRecord(program, stub.RecordOffset, record);
     }
 }

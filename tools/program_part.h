@@ -30,7 +30,7 @@ struct RecordPlacement {
     uint32_t Flags;  // added to the settings' flags
 };
 
-// Writes the record into image, then ImageCrc over the final bytes up to ArchiveOffset.
-// Needs summary's TotalSize and encrypted count from SumEntries.
-void FillRecord(Bytes& image, const StubLayout& stub, const SfxSettings& settings, const RecordPlacement& placement,
+// Writes the record into program, the image's final bytes up to ArchiveOffset at least, then
+// ImageCrc over them. Needs summary's TotalSize and encrypted count from SumEntries.
+void FillRecord(Bytes& program, const StubLayout& stub, const SfxSettings& settings, const RecordPlacement& placement,
                 ImageSummary& summary);

@@ -1,10 +1,13 @@
-// The packing progress line on standard error, rewritten in place.
+// The progress line on standard error, rewritten in place while the builder reads and writes data.
 #pragma once
 #include <cstdint>
 
-// Shows "packed X of Y MB" for inputs of 32 MB or more, at most four times a second and once at
-// the end; the caller passes it only when standard error is a terminal.
-void ShowProgress(uint64_t done, uint64_t total);
+// Off until sfxbuild turns it on: on a terminal, without --quiet.
+void EnableProgress(bool on);
 
-// Ends the line, if one was shown, so that later output starts on its own line.
+// Starts a stretch of work over total bytes, shown as "sfxbuild: WORK X of Y MB".
+void StartProgress(const char* work, uint64_t total);
+// Counts bytes done; the line is redrawn at most four times a second.
+void AdvanceProgress(uint64_t bytes);
+// Erases the line, so that what is printed next starts clean.
 void EndProgress();

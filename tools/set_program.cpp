@@ -3,7 +3,7 @@
 #include "tools/program_part.h"
 #include "tools/zip_archive.h"
 
-BuildError BuildSetProgram(const Bytes& stub, const Bytes& lastVolume, const SfxSettings& settings, Bytes& program,
+BuildError BuildSetProgram(const Bytes& stub, const ByteSource& lastVolume, const SfxSettings& settings, Bytes& program,
                            SetSummary& summary) {
     StubLayout layout{};
     Bytes strings;

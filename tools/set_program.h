@@ -6,5 +6,5 @@
 // The stub with its record and strings and no archive bytes, flagged spanned with .ZIP
 // volumes. lastVolume is the set's last file, whose central directory gives TotalSize, the
 // password flag and summary.Disks.
-BuildError BuildSetProgram(const Bytes& stub, const Bytes& lastVolume, const SfxSettings& settings, Bytes& program,
+BuildError BuildSetProgram(const Bytes& stub, const ByteSource& lastVolume, const SfxSettings& settings, Bytes& program,
                            SetSummary& summary);

@@ -1,16 +1,16 @@
 // sfxbuild: reads the stub and the archive, or packs one from files and folders, builds an
-// image or a spanned set, writes it and says what it wrote.
+// image or a spanned set into files moved into place only when whole, and says what it wrote.
 #include <cstdio>
-#include <cstring>
-#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 #include <unistd.h>
 #include "tools/archive_normalize.h"
 #include "tools/build_options.h"
+#include "tools/file_io.h"
 #include "tools/folder_archive.h"
 #include "tools/image_builder.h"
+#include "tools/output_files.h"
 #include "tools/progress_line.h"
 #include "tools/set_layout.h"
 #include "tools/set_program.h"
@@ -20,54 +20,44 @@
 
 namespace {
 
-int Refuse(const std::string& subject, const std::string& problem) {
-    std::fprintf(stderr, "sfxbuild: %s: %s\n", subject.c_str(), problem.c_str());
+int Fail(const std::string& problem) {
+    EndProgress();
+    std::fprintf(stderr, "sfxbuild: %s\n", problem.c_str());
     return 1;
 }
 
-// Returns "" or the reason the file could not be read.
-std::string ReadFile(const std::string& path, Bytes& data) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return std::strerror(errno);
-    unsigned char buffer[65536];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) data.insert(data.end(), buffer, buffer + n);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return failed ? "read error" : "";
-}
-
-std::string WriteFile(const std::string& path, const Bytes& data) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return std::strerror(errno);
-    const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
-    const bool closed = std::fclose(file) == 0;
-    return written && closed ? "" : "write error";
-}
+int Refuse(const std::string& subject, const std::string& problem) { return Fail(subject + ": " + problem); }
 
 // The archive named in messages: the one path given, or the archive packed from several.
 std::string ArchiveName(const CommandLine& line) {
     return line.Inputs.size() == 1 ? line.Inputs[0] : "the packed archive";
 }
 
-// Returns 0, or 1 after saying which build step refused and why.
-int RefuseBuild(const BuildError& error, const CommandLine& line) {
+// One run's files: what it reads, what it writes, and the archive it appends.
+struct Build {
+    explicit Build(const CommandLine& commandLine) : Line(commandLine) {}
+
+    const CommandLine& Line;
+    Bytes Stub;
+    OutputFiles Outputs;
+    FileHandle Input;                 // the ZIP archive given, or a set's last volume
+    FileHandle* Archive = nullptr;    // what is appended: Input, or a scratch file beside the output
+};
+
+// Returns 0, or 1 after saying which build step refused and why; a failed read names its own file,
+// whichever step met it.
+int RefuseBuild(const BuildError& error, const Build& build) {
+    const CommandLine& line = build.Line;
+    if (error.Source != ErrorSource::None && build.Archive && !build.Archive->Problem().empty())
+        return Fail(build.Archive->Problem());
     switch (error.Source) {
         case ErrorSource::None: return 0;
         case ErrorSource::Settings: return Refuse("options", error.Text);
         case ErrorSource::Stub: return Refuse(line.StubPath, error.Text);
         case ErrorSource::Archive: return Refuse(ArchiveName(line), error.Text);
+        case ErrorSource::Output: return Fail(error.Text);
     }
     return 1;
-}
-
-// Makes the disk's folder and writes the file there; returns 0 or 1 after saying why not.
-int WriteDiskFile(const std::string& outPath, uint16_t disk, const std::string& extension, const Bytes& data) {
-    const std::string folder = DiskFolder(outPath, disk), path = DiskFilePath(outPath, disk, extension);
-    std::error_code error;
-    std::filesystem::create_directory(folder, error);
-    if (error) return Refuse(folder, error.message());
-    const std::string writeError = WriteFile(path, data);
-    return writeError.empty() ? 0 : Refuse(path, writeError);
 }
 
 void PrintChanges(const std::string& path, const ArchiveChanges& changes) {
@@ -106,9 +96,9 @@ void PrintFlags(const ImageSummary& summary) {
                     "  PE header fields that code signing changes; --crc after-headers, the default, does not\n");
 }
 
-void PrintImage(const std::string& path, const Bytes& image, const ImageSummary& summary) {
+void PrintImage(const std::string& path, uint64_t size, const ImageSummary& summary) {
     const SfxConfigRecord& r = summary.Record;
-    std::printf("%s: %s\n", path.c_str(), Count(image.size(), "byte", "bytes").c_str());
+    std::printf("%s: %s\n", path.c_str(), Count(size, "byte", "bytes").c_str());
     PrintEntries(summary);
     std::printf("  strings at 0x%lX, archive at 0x%lX, end record at 0x%lX\n",
                 static_cast<unsigned long>(r.StringsOffset), static_cast<unsigned long>(r.ArchiveOffset),
@@ -116,24 +106,42 @@ void PrintImage(const std::string& path, const Bytes& image, const ImageSummary&
     PrintFlags(summary);
 }
 
-int WriteImage(const CommandLine& line, const Bytes& stub, const Bytes& zip) {
-    Bytes image;
+int WriteImage(Build& build, FileHandle& image) {
+    const CommandLine& line = build.Line;
     ImageSummary summary{};
-    if (RefuseBuild(BuildImage(stub, zip, line.Settings, image, summary), line)) return 1;
-    const std::string writeError = WriteFile(line.OutPath, image);
-    if (!writeError.empty()) return Refuse(line.OutPath, writeError);
-    PrintImage(line.OutPath, image, summary);
+    if (RefuseBuild(BuildImage(build.Stub, *build.Archive, line.Settings, image, summary), build)) return 1;
+    const uint64_t size = image.Size();
+    const std::string problem = build.Outputs.Commit();
+    if (!problem.empty()) return Fail(problem);
+    EndProgress();
+    PrintImage(line.OutPath, size, summary);
     return 0;
 }
 
-int WriteSpannedSet(const CommandLine& line, const Bytes& stub, const Bytes& zip) {
-    std::vector<DiskFile> files;
+int WriteSpannedSet(Build& build) {
+    const CommandLine& line = build.Line;
+    struct Written {
+        uint16_t Disk;
+        std::string Path;
+        FileHandle* File;
+    };
+    std::vector<Written> written;
+    const OpenDiskFile open = [&](uint16_t disk, const std::string& extension) {
+        const std::string path = DiskFilePath(line.OutPath, disk, extension);
+        FileHandle& file = build.Outputs.Create(path, DiskFolder(line.OutPath, disk));
+        written.push_back({disk, path, &file});
+        return ByteSink(file);
+    };
     SetSummary summary{};
-    if (RefuseBuild(BuildSpannedSet(stub, zip, line.Settings, {line.VolumeSize, line.ExeVolumes}, files, summary),
-                    line))
+    if (RefuseBuild(BuildSpannedSet(build.Stub, *build.Archive, line.Settings, {line.VolumeSize, line.ExeVolumes}, open,
+                                    summary),
+                    build))
         return 1;
-    for (const DiskFile& file : files)
-        if (WriteDiskFile(line.OutPath, file.Disk, file.Extension, file.Data)) return 1;
+    std::vector<uint64_t> sizes;
+    for (const Written& file : written) sizes.push_back(file.File->Size());
+    const std::string problem = build.Outputs.Commit();
+    if (!problem.empty()) return Fail(problem);
+    EndProgress();
 
     const SfxConfigRecord& r = summary.Image.Record;
     std::printf("%s: spanned over %u disk%s, volumes of at most %lu bytes named %s\n", line.OutPath.c_str(),
@@ -146,10 +154,9 @@ int WriteSpannedSet(const CommandLine& line, const Bytes& stub, const Bytes& zip
     for (uint16_t disk = 1; disk <= summary.Disks; disk++) {
         std::printf("  disk %u, label %s:", disk, VolumeLabel(disk).c_str());
         const char* separator = " ";
-        for (const DiskFile& file : files) {
-            if (file.Disk != disk) continue;
-            std::printf("%s%s (%s)", separator, DiskFilePath(line.OutPath, disk, file.Extension).c_str(),
-                        Count(file.Data.size(), "byte", "bytes").c_str());
+        for (size_t i = 0; i < written.size(); i++) {
+            if (written[i].Disk != disk) continue;
+            std::printf("%s%s (%s)", separator, written[i].Path.c_str(), Count(sizes[i], "byte", "bytes").c_str());
             separator = ", ";
         }
         std::printf("\n");
@@ -161,16 +168,21 @@ int WriteSpannedSet(const CommandLine& line, const Bytes& stub, const Bytes& zip
     return 0;
 }
 
-int WriteSetProgram(const CommandLine& line, const Bytes& stub, const Bytes& lastVolume) {
+int WriteSetProgram(Build& build) {
+    const CommandLine& line = build.Line;
     Bytes program;
     SetSummary summary{};
-    if (RefuseBuild(BuildSetProgram(stub, lastVolume, line.Settings, program, summary), line)) return 1;
-    if (WriteDiskFile(line.OutPath, 1, ".EXE", program)) return 1;
+    if (RefuseBuild(BuildSetProgram(build.Stub, build.Input, line.Settings, program, summary), build)) return 1;
+    const std::string path = DiskFilePath(line.OutPath, 1, ".EXE");
+    FileHandle& file = build.Outputs.Create(path, DiskFolder(line.OutPath, 1));
+    file.Write(program.data(), program.size());
+    const std::string problem = file.Problem().empty() ? build.Outputs.Commit() : file.Problem();
+    if (!problem.empty()) return Fail(problem);
+    EndProgress();
 
     const SfxConfigRecord& r = summary.Image.Record;
-    std::printf("%s: %s, the program for a set of %u disks with .ZIP volumes\n",
-                DiskFilePath(line.OutPath, 1, ".EXE").c_str(), Count(program.size(), "byte", "bytes").c_str(),
-                summary.Disks);
+    std::printf("%s: %s, the program for a set of %u disks with .ZIP volumes\n", path.c_str(),
+                Count(program.size(), "byte", "bytes").c_str(), summary.Disks);
     PrintEntries(summary.Image);
     std::printf("  strings at 0x%lX\n", static_cast<unsigned long>(r.StringsOffset));
     PrintFlags(summary.Image);
@@ -180,39 +192,80 @@ int WriteSetProgram(const CommandLine& line, const Bytes& stub, const Bytes& las
     return 0;
 }
 
-// Reads the one ZIP archive given, or packs the files and folders given into zip; returns 0,
-// or 1 after saying why not.
-int ReadOrPack(const CommandLine& line, Bytes& zip) {
+// Leaves out of the items the output and the build's own files, which a folder that holds the
+// output lists too; the output, an earlier image, with a note. Identity is looked up only where
+// the size matches.
+void SkipOwnFiles(Build& build, std::vector<PackItem>& items) {
+    const FileIdentity output = IdentityOf(build.Line.OutPath);
     std::error_code error;
-    if (line.SetProgram || (line.Inputs.size() == 1 && std::filesystem::is_regular_file(line.Inputs[0], error))) {
-        const std::string readError = ReadFile(line.Inputs[0], zip);
-        if (!readError.empty()) return Refuse(line.Inputs[0], readError);
-        size_t endRecord;
-        if (line.SetProgram || FindEndRecord(zip, endRecord)) {
+    const uint64_t outputSize = output.Known ? std::filesystem::file_size(PathFromUtf8(build.Line.OutPath), error) : 0;
+    std::vector<PackItem> kept;
+    for (PackItem& item : items) {
+        if (!item.Folder && (item.Size == 0 || (output.Known && item.Size == outputSize))) {
+            const FileIdentity identity = IdentityOf(item.Source.u8string());
+            if (identity == output) {
+                std::fprintf(stderr, "sfxbuild: note: %s is the output; not packed into itself\n",
+                             build.Line.OutPath.c_str());
+                continue;
+            }
+            if (build.Outputs.IsOwn(identity)) continue;
+        }
+        kept.push_back(std::move(item));
+    }
+    items = std::move(kept);
+}
+
+// Opens the one ZIP archive given, or packs the files and folders given into a scratch file;
+// returns 0, or 1 after saying why not.
+int OpenOrPack(Build& build) {
+    const CommandLine& line = build.Line;
+    std::error_code error;
+    if (line.SetProgram ||
+        (line.Inputs.size() == 1 && std::filesystem::is_regular_file(PathFromUtf8(line.Inputs[0]), error))) {
+        if (!build.Input.OpenToRead(line.Inputs[0])) return Fail(build.Input.Problem());
+        uint64_t endRecord;
+        if (line.SetProgram || FindEndRecord(build.Input, endRecord).empty()) {
             if (line.Level || !line.Password.empty())
                 return Refuse("options", "--level and --password pack files and folders; " + line.Inputs[0] +
                                              " is a ZIP archive, appended as it is");
+            build.Archive = &build.Input;
             return 0;
         }
     }
     std::vector<PackItem> items;
     std::string problem = WalkInputs(line.Inputs, line.Walk, items);
+    if (!problem.empty()) return Fail(problem);
+    SkipOwnFiles(build, items);
+    FileHandle& packed = build.Outputs.Scratch(line.OutPath);
+    if (!packed.Problem().empty()) return Fail(packed.Problem());
     PackSettings settings;
     settings.Level = line.Level.value_or(6);
     settings.Password = line.Password;
-    settings.Progress = isatty(fileno(stderr)) ? ShowProgress : nullptr;
-    if (problem.empty()) problem = PackItems(items, settings, zip);
-    EndProgress();
-    if (problem.empty()) return 0;
-    std::fprintf(stderr, "sfxbuild: %s\n", problem.c_str());
-    return 1;
+    problem = PackItems(items, settings, packed);
+    if (!problem.empty()) return Fail(problem);
+    build.Archive = &packed;
+    return 0;
 }
 
-}  // namespace
+// Rewrites the archive into a scratch file when it needs ZIP64 fields dropped or entries
+// recompressed; returns 0, or 1 after saying why not.
+int Normalize(Build& build) {
+    FileHandle& normalized = build.Outputs.Scratch(build.Line.OutPath);
+    ArchiveChanges changes{};
+    const std::string problem = NormalizeArchive(*build.Archive, normalized, changes);
+    // A failed read or write names its own file.
+    if (!build.Archive->Problem().empty()) return Fail(build.Archive->Problem());
+    if (!normalized.Problem().empty()) return Fail(normalized.Problem());
+    if (!problem.empty()) return Refuse(ArchiveName(build.Line), problem);
+    if (changes.Zip64Dropped || changes.Recompressed) build.Archive = &normalized;
+    EndProgress();
+    PrintChanges(ArchiveName(build.Line), changes);
+    return 0;
+}
 
-int main(int argc, char** argv) {
+int Run(const std::vector<std::string>& args) {
     CommandLine line;
-    const std::string problem = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), line);
+    const std::string problem = ParseCommandLine(args, line);
     if (!problem.empty()) return Refuse("usage", problem);
     if (line.Help) {
         std::fputs(HelpText(), stdout);
@@ -227,18 +280,38 @@ int main(int argc, char** argv) {
         const std::string missing = FindBuiltInStub(line.Arch, line.StubPath);
         if (!missing.empty()) return Refuse(line.StubPath, missing);
     }
-    Bytes stub, zip;
-    const std::string readError = ReadFile(line.StubPath, stub);
-    if (!readError.empty()) return Refuse(line.StubPath, readError);
-    if (ReadOrPack(line, zip)) return 1;
+    EnableProgress(isatty(fileno(stderr)) && !line.Quiet);
+    Build build(line);
+    const std::string readError = ReadWholeFile(line.StubPath, build.Stub);
+    if (!readError.empty()) return Fail(readError);
+    build.Outputs.Protect(line.StubPath, "the stub");
+    for (const std::string& input : line.Inputs) build.Outputs.Protect(input, "the input " + input);
 
-    if (line.SetProgram) return WriteSetProgram(line, stub, zip);
-    Bytes normalized;
-    ArchiveChanges changes{};
-    const std::string normalizeError = NormalizeArchive(zip, normalized, changes);
-    if (!normalizeError.empty()) return Refuse(line.Inputs[0], normalizeError);
-    PrintChanges(line.Inputs[0], changes);
-    const Bytes& archive = normalized.empty() ? zip : normalized;
-    if (line.VolumeSize) return WriteSpannedSet(line, stub, archive);
-    return WriteImage(line, stub, archive);
+    // Made first, so that a missing or unwritable folder is refused before any work: the image
+    // itself, or for a set, whose files go to folders below the output's, a scratch file there.
+    const bool set = line.VolumeSize || line.SetProgram;
+    FileHandle& first = set ? build.Outputs.Scratch(line.OutPath) : build.Outputs.Create(line.OutPath, "");
+    if (!first.Problem().empty()) return Fail(first.Problem());
+    if (OpenOrPack(build)) return 1;
+    if (line.SetProgram) return WriteSetProgram(build);
+    if (Normalize(build)) return 1;
+    return set ? WriteSpannedSet(build) : WriteImage(build, first);
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// Every argument arrives as UTF-16 and goes on as UTF-8, which the builder turns back into
+// UTF-16 wherever a path reaches the file system: no name is lost to the ANSI code page.
+int wmain(int argc, wchar_t** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; i++) {
+        std::string arg;
+        if (!Utf8FromWide(argv[i], arg)) return Refuse("usage", "argument " + std::to_string(i) + " is not valid UTF-16");
+        args.push_back(arg);
+    }
+    return Run(args);
+}
+#else
+int main(int argc, char** argv) { return Run(std::vector<std::string>(argv + 1, argv + argc)); }
+#endif

@@ -2,6 +2,7 @@
 #include "tools/spanned_archive.h"
 #include <algorithm>
 #include "tools/end_record.h"
+#include "tools/progress_line.h"
 #include "tools/zip_format.h"
 #include "tools/zip_rewrite.h"
 
@@ -39,9 +40,12 @@ public:
 
     const std::string& Problem() const { return problem_; }
 
-private:
+    // Why a unit of n bytes found no room.
     std::string Describe(size_t n, const std::string& what) const {
         const std::string size = std::to_string(splitter_.VolumeSize());
+        const std::string most = std::to_string(splitter_.MaxVolumes());
+        if (splitter_.Volumes() == splitter_.MaxVolumes() && n <= splitter_.VolumeSize())
+            return "the set would need more than " + most + " disks; at most " + most + " can be labelled";
         const std::string unit = "the " + std::to_string(n) + "-byte " + what;
         if (splitter_.Here().Volume == 0 && splitter_.FirstStart() > 0 && n <= splitter_.VolumeSize())
             return "volumes of " + size + " bytes: the first cannot hold the " +
@@ -49,6 +53,7 @@ private:
         return "volumes of " + size + " bytes cannot hold " + unit;
     }
 
+private:
     VolumeSplitter& splitter_;
     Bytes lead_;
     std::string problem_;
@@ -60,12 +65,14 @@ std::string Named(const std::string& record, const ZipEntry& entry) {
 
 }  // namespace
 
-std::string SpreadArchive(const ZipArchive& archive, const Bytes& source, VolumeSplitter& splitter,
+BuildError SpreadArchive(const ZipArchive& archive, const ByteSource& source, VolumeSplitter& splitter,
                           std::vector<EntrySpan>& spans, unsigned& sizesFilled) {
     UnitWriter writer(splitter);
     std::vector<VolumePosition> locals;
+    uint64_t total = 0;
+    for (const ZipEntry& entry : archive.Entries) total += entry.CompressedSize;
+    StartProgress("spanning", total);
     for (const ZipEntry& entry : archive.Entries) {
-        const unsigned char* data = &source[entry.DataOffset];
         const uint32_t whole = entry.CompressedSize;
         // The stub reads the encryption header with one exact read, not through its blocks.
         const uint32_t kept = entry.LocalFlags & FlagEncrypted ? std::min(whole, EncryptionHeaderSize) : 0;
@@ -74,21 +81,34 @@ std::string SpreadArchive(const ZipArchive& archive, const Bytes& source, Volume
         // volume either: the data's last byte goes with it.
         const uint32_t tail = descriptor && whole > kept ? 1 : 0;
 
-        Bytes unit = LocalHeaderWithSizes(entry, sizesFilled);
-        unit.insert(unit.end(), data, data + kept);
+        Bytes unit = LocalHeaderWithSizes(entry, sizesFilled), front;
+        std::string problem = source.ReadAt(entry.DataOffset, kept, front);
+        if (!problem.empty()) return {ErrorSource::Output, problem};
+        unit.insert(unit.end(), front.begin(), front.end());
         const auto dataStart = static_cast<uint32_t>(unit.size());
         if (descriptor && !tail) AppendDataDescriptor(entry, unit);
         VolumePosition at{};
-        if (!writer.Put(unit, Named("local header", entry), at)) return writer.Problem();
+        if (!writer.Put(unit, Named("local header", entry), at)) return {ErrorSource::Settings, writer.Problem()};
         locals.push_back(at);
 
         EntrySpan span{entry.Name, static_cast<uint16_t>(at.Volume + 1), at.Offset + dataStart, whole - kept, {}};
-        splitter.AppendData(data + kept, whole - kept - tail, span.Cuts);
+        uint32_t before = 0;
+        bool fits = true;
+        problem = source.ForEachChunk(entry.DataOffset + kept, whole - kept - tail, [&](const unsigned char* data, size_t n) {
+            fits = splitter.AppendData(data, n, before, span.Cuts);
+            before += static_cast<uint32_t>(n);
+            return fits && splitter.Problem().empty();
+        });
+        if (problem.empty()) problem = splitter.Problem();
+        if (!problem.empty()) return {ErrorSource::Output, problem};
+        if (!fits) return {ErrorSource::Settings, writer.Describe(1, Named("data", entry))};
         if (tail) {
-            Bytes end(data + whole - 1, data + whole);
+            Bytes end;
+            problem = source.ReadAt(entry.DataOffset + whole - 1, 1, end);
+            if (!problem.empty()) return {ErrorSource::Output, problem};
             AppendDataDescriptor(entry, end);
             const size_t volume = splitter.Here().Volume;
-            if (!writer.Put(end, Named("last data byte and data descriptor", entry), at)) return writer.Problem();
+            if (!writer.Put(end, Named("last data byte and data descriptor", entry), at)) return {ErrorSource::Settings, writer.Problem()};
             if (at.Volume != volume) span.Cuts.push_back(whole - kept - 1);
         }
         spans.push_back(std::move(span));
@@ -102,7 +122,7 @@ std::string SpreadArchive(const ZipArchive& archive, const Bytes& source, Volume
         PutU16(&central[CentralDiskAt], static_cast<uint16_t>(locals[i].Volume));
         PutU32(&central[CentralLocalOffsetAt], locals[i].Offset);
         VolumePosition at{};
-        if (!writer.Put(central, Named("central directory header", archive.Entries[i]), at)) return writer.Problem();
+        if (!writer.Put(central, Named("central directory header", archive.Entries[i]), at)) return {ErrorSource::Settings, writer.Problem()};
         if (i == 0) firstCentral = at;
         centralVolumes.push_back(at.Volume);
         centralSize += static_cast<uint32_t>(central.size());
@@ -110,7 +130,7 @@ std::string SpreadArchive(const ZipArchive& archive, const Bytes& source, Volume
 
     VolumePosition end{};
     if (!writer.Reserve(EndRecordSize + archive.Comment.size(), "end record with the archive comment", end))
-        return writer.Problem();
+        return {ErrorSource::Settings, writer.Problem()};
     if (archive.Entries.empty()) firstCentral = end;
     Bytes record;
     AppendEndRecord({static_cast<uint16_t>(end.Volume), static_cast<uint16_t>(firstCentral.Volume),
@@ -118,5 +138,6 @@ std::string SpreadArchive(const ZipArchive& archive, const Bytes& source, Volume
                      static_cast<uint16_t>(archive.Entries.size()), centralSize, firstCentral.Offset},
                     archive.Comment, record);
     writer.Append(record);
-    return "";
+    if (!splitter.Problem().empty()) return {ErrorSource::Output, splitter.Problem()};
+    return {};
 }

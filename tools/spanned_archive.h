@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 #include <vector>
+#include "tools/build_result.h"
 #include "tools/volume_splitter.h"
 #include "tools/zip_reader.h"
 
@@ -16,8 +17,9 @@ struct EntrySpan {
     std::vector<uint32_t> Cuts;
 };
 
-// Writes the marker, the entries, the central directory and the end record through splitter,
-// one EntrySpan per entry; every disk number and offset counts within its own volume file.
-// Returns "" or the one line naming what fits in no volume.
-std::string SpreadArchive(const ZipArchive& archive, const Bytes& source, VolumeSplitter& splitter,
+// Writes the marker, the entries with their data read in chunks from source, the central
+// directory and the end record through splitter, one EntrySpan per entry; every disk number and
+// offset counts within its own volume file. Refuses, as a settings error, what fits in no volume;
+// a read that failed is an output error.
+BuildError SpreadArchive(const ZipArchive& archive, const ByteSource& source, VolumeSplitter& splitter,
                           std::vector<EntrySpan>& spans, unsigned& sizesFilled);

@@ -1,5 +1,7 @@
-// Set assembly: the program with its strings, the split archive, the record and image CRC.
+// Set assembly: the program with its strings, the record and image CRC, then the split archive.
 #include "tools/spanned_set.h"
+#include <deque>
+#include <iterator>
 #include "tools/program_part.h"
 #include "tools/zip_archive.h"
 
@@ -10,8 +12,8 @@ constexpr size_t MostDisks = 65534;
 
 }  // namespace
 
-BuildError BuildSpannedSet(const Bytes& stub, const Bytes& zip, const SfxSettings& settings,
-                           const SpanOptions& options, std::vector<DiskFile>& files, SetSummary& summary) {
+BuildError BuildSpannedSet(const Bytes& stub, const ByteSource& zip, const SfxSettings& settings,
+                           const SpanOptions& options, const OpenDiskFile& open, SetSummary& summary) {
     StubLayout layout{};
     Bytes strings;
     BuildError error = PrepareProgram(stub, settings, layout, strings);
@@ -23,27 +25,37 @@ BuildError BuildSpannedSet(const Bytes& stub, const Bytes& zip, const SfxSetting
     error = SumEntries(archive, summary.Image);
     if (error.Source != ErrorSource::None) return error;
 
+    // The record holds nothing of where volumes end, so the program is final before they are
+    // written. No end record in this file to check at start: it lies on the last disk.
     uint32_t stringsOffset = 0;
     Bytes program = ProgramWithStrings(stub, layout.Pe, strings, stringsOffset);
     const auto archiveOffset = static_cast<uint32_t>(program.size());
-    VolumeSplitter splitter(options.VolumeSize, options.ExeVolumes ? archiveOffset : 0);
-    problem = SpreadArchive(archive, zip, splitter, summary.Entries, summary.Image.SizesFilled);
-    if (!problem.empty()) return {ErrorSource::Settings, problem};
-    std::vector<Bytes> volumes = splitter.TakeVolumes();
-    if (volumes.size() > MostDisks)
-        return {ErrorSource::Settings, "the set would need " + std::to_string(volumes.size()) + " disks; at most " +
-                                           std::to_string(MostDisks) + " can be labelled"};
-
-    // No end record in this file to check at start: it lies on the last disk.
     const uint32_t flags = options.ExeVolumes ? SfxSpanned | SfxSpannedVolumesExe : SfxSpanned;
     FillRecord(program, layout, settings, {stringsOffset, archiveOffset, 0, flags}, summary.Image);
-    summary.Disks = static_cast<uint16_t>(volumes.size());
 
-    files.clear();
     const std::string extension = options.ExeVolumes ? ".EXE" : ".ZIP";
-    if (options.ExeVolumes) volumes[0].insert(volumes[0].begin(), program.begin(), program.end());
-    else files.push_back({1, ".EXE", std::move(program)});
-    for (size_t i = 0; i < volumes.size(); i++)
-        files.push_back({static_cast<uint16_t>(i + 1), extension, std::move(volumes[i])});
-    return {};
+    if (!options.ExeVolumes) open(1, ".EXE").Write(program);
+    VolumeSplitter splitter(options.VolumeSize, options.ExeVolumes ? archiveOffset : 0, MostDisks,
+                            [&](size_t volume) {
+                                ByteSink sink = open(static_cast<uint16_t>(volume + 1), extension);
+                                if (volume == 0 && options.ExeVolumes) sink.Write(program);
+                                return sink;
+                            });
+    error = SpreadArchive(archive, zip, splitter, summary.Entries, summary.Image.SizesFilled);
+    summary.Disks = static_cast<uint16_t>(splitter.Volumes());
+    return error;
+}
+
+BuildError BuildSpannedSet(const Bytes& stub, const ByteSource& zip, const SfxSettings& settings,
+                           const SpanOptions& options, std::vector<DiskFile>& files, SetSummary& summary) {
+    // A deque keeps each file where it is while later ones are added.
+    std::deque<DiskFile> made;
+    const BuildError error = BuildSpannedSet(stub, zip, settings, options,
+                                             [&made](uint16_t disk, const std::string& extension) {
+                                                 made.push_back({disk, extension, {}});
+                                                 return ByteSink(made.back().Data);
+                                             },
+                                             summary);
+    files.assign(std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
+    return error;
 }

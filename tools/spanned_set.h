@@ -1,5 +1,7 @@
-// A spanned set built in memory from a stub, an archive and the settings: program and volumes.
+// A spanned set built from a stub, an archive and the settings: program and volumes, each written
+// as it fills.
 #pragma once
+#include <functional>
 #include <vector>
 #include "tools/build_options.h"
 #include "tools/build_result.h"
@@ -10,7 +12,11 @@ struct SpanOptions {
     bool ExeVolumes;      // volumes named .EXE, disk 1's being the program itself; else .ZIP beside it
 };
 
-// One file of a set. Every disk's files have the same name, the program's with Extension.
+// Opens a file of the set, the program or a volume, to be written: by disk and extension, in the
+// order below, each written whole before the next is opened.
+using OpenDiskFile = std::function<ByteSink(uint16_t disk, const std::string& extension)>;
+
+// One file of a set kept in memory. Every disk's files have the same name, the program's with Extension.
 struct DiskFile {
     uint16_t Disk;          // from 1
     std::string Extension;  // ".EXE" or ".ZIP"
@@ -24,8 +30,9 @@ struct SetSummary {
     std::vector<EntrySpan> Entries;  // empty for a set that another tool split
 };
 
-// Fills files in disk order, disk 1's program first: with .EXE volumes one file per disk,
-// with .ZIP volumes disk 1 holds the program and the first volume.
+// Writes the files in disk order, disk 1's program first: with .EXE volumes one file per disk,
+// with .ZIP volumes disk 1 holds the program and the first volume. The archive's data is read in
+// chunks from zip.
 //
 // Where volume ends fall: every volume but the last is filled to VolumeSize unless the next
 // header or other unit kept whole would not fit, and summary.Entries says where each entry's
@@ -35,5 +42,9 @@ struct SetSummary {
 // VolumeSize = DataOffset + k, 0 <= k < DataSize. Nothing before that point moves, and the
 // entry's Cuts then begin with k; its data goes on at offset 0 of disk 2, cut again after a
 // further VolumeSize bytes (a data descriptor takes the data's last byte with it).
-BuildError BuildSpannedSet(const Bytes& stub, const Bytes& zip, const SfxSettings& settings,
+BuildError BuildSpannedSet(const Bytes& stub, const ByteSource& zip, const SfxSettings& settings,
+                           const SpanOptions& options, const OpenDiskFile& open, SetSummary& summary);
+
+// The same with the files kept in memory, filled in disk order.
+BuildError BuildSpannedSet(const Bytes& stub, const ByteSource& zip, const SfxSettings& settings,
                            const SpanOptions& options, std::vector<DiskFile>& files, SetSummary& summary);

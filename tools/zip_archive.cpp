@@ -6,34 +6,45 @@
 #include "engine/entry_name.h"
 #include "engine/utf8_name.h"
 #include "tools/entry_file_key.h"
+#include "tools/progress_line.h"
 #include "tools/unicode_path.h"
 #include "tools/zip_format.h"
 
 namespace {
 
-// Decodes an entry's deflated data and sets crc to that of what it holds. The stub goes on after
-// the whole compressed size, but a stream that ends before it leaves bytes that ZIP tools never
-// look at: they could pose as entries. A stream that ends after it, or damaged data, would stop
-// the stub halfway.
-std::string CheckDeflateStream(const unsigned char* data, uint32_t size, uint32_t& crc) {
+// Decodes an entry's deflated data, read in chunks, and sets crc to that of what it holds. The
+// stub goes on after the whole compressed size, but a stream that ends before it leaves bytes
+// that ZIP tools never look at: they could pose as entries. A stream that ends after it, or
+// damaged data, would stop the stub halfway. A stream's faults are told after at; a failed read
+// names the file.
+std::string CheckDeflateStream(const ByteSource& zip, const ZipEntry& entry, const std::string& at, uint32_t& crc) {
+    const uint64_t offset = entry.DataOffset;
+    const uint32_t size = entry.CompressedSize;
     z_stream stream{};
-    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return "zlib could not start inflating";
-    stream.next_in = const_cast<unsigned char*>(data);
-    stream.avail_in = size;
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return at + "zlib could not start inflating";
     unsigned char out[65536];
-    int result;
-    do {
-        stream.next_out = out;
-        stream.avail_out = sizeof out;
-        result = inflate(&stream, Z_NO_FLUSH);
-        crc = static_cast<uint32_t>(crc32(crc, out, static_cast<uInt>(sizeof out - stream.avail_out)));
-    } while (result == Z_OK);
-    const uInt left = stream.avail_in;
+    int result = Z_OK;
+    uint64_t taken = 0;
+    const std::string readProblem = zip.ForEachChunk(offset, size, [&](const unsigned char* data, size_t n) {
+        stream.next_in = const_cast<unsigned char*>(data);
+        stream.avail_in = static_cast<uInt>(n);
+        taken += n;
+        do {
+            stream.next_out = out;
+            stream.avail_out = sizeof out;
+            result = inflate(&stream, Z_NO_FLUSH);
+            crc = static_cast<uint32_t>(crc32(crc, out, static_cast<uInt>(sizeof out - stream.avail_out)));
+        } while (result == Z_OK && (stream.avail_in > 0 || stream.avail_out == 0));
+        // Without input left, a buffer error only asks for more.
+        return result == Z_OK || (result == Z_BUF_ERROR && stream.avail_in == 0);
+    });
+    const uint64_t left = size - taken + stream.avail_in;
     inflateEnd(&stream);
+    if (!readProblem.empty()) return readProblem;
     if (result == Z_STREAM_END)
-        return left == 0 ? "" : "its deflate stream ends " + std::to_string(left) + " bytes before the end of its data";
-    if (result == Z_BUF_ERROR) return "its deflate stream does not end within its data";
-    return "damaged deflate data";
+        return left == 0 ? "" : at + "its deflate stream ends " + std::to_string(left) + " bytes before the end of its data";
+    if (result == Z_OK || result == Z_BUF_ERROR) return at + "its deflate stream does not end within its data";
+    return at + "damaged deflate data";
 }
 
 // What in a central header alone keeps the stub from extracting the entry.
@@ -107,7 +118,7 @@ bool SameOutcome(const EntryNameChoice& a, const EntryNameChoice& b) {
 
 // What in the local header and data keeps the stub from extracting the entry as the central
 // directory lists it.
-std::string CheckLocalHeader(const Bytes& zip, const ZipEntry& entry) {
+std::string CheckLocalHeader(const ByteSource& zip, const ZipEntry& entry) {
     const std::string at = QuotedEntry(entry.Name);
     const unsigned char* local = entry.LocalHeader.data();
     // The names' bytes are alike, so each header's name CRC is the same.
@@ -119,13 +130,17 @@ std::string CheckLocalHeader(const Bytes& zip, const ZipEntry& entry) {
     if (entry.LocalZip64) return at + "ZIP64 sizes or offset, which the stub cannot read";
     // Encrypted data cannot be decoded without the password.
     if (entry.LocalFlags & FlagEncrypted) return "";
-    const unsigned char* data = zip.data() + entry.DataOffset;
     uint32_t crc = 0;
     if (entry.Method == MethodStored) {
-        crc = static_cast<uint32_t>(crc32(0, data, static_cast<uInt>(entry.CompressedSize)));
+        const std::string problem =
+            zip.ForEachChunk(entry.DataOffset, entry.CompressedSize, [&crc](const unsigned char* data, size_t n) {
+                crc = static_cast<uint32_t>(crc32(crc, data, static_cast<uInt>(n)));
+                return true;
+            });
+        if (!problem.empty()) return problem;
     } else if (entry.CompressedSize != 0) {
-        const std::string problem = CheckDeflateStream(data, entry.CompressedSize, crc);
-        if (!problem.empty()) return at + problem;
+        const std::string problem = CheckDeflateStream(zip, entry, at, crc);
+        if (!problem.empty()) return problem;
     }
     if (crc != entry.Crc) return at + "its data does not match the CRC-32 in its central header (damaged archive)";
     return "";
@@ -151,7 +166,7 @@ std::string CheckSharedFiles(const std::vector<ZipEntry>& entries) {
     return "";
 }
 
-std::string CheckArchive(const Bytes& zip, const ZipArchive& archive) {
+std::string CheckArchive(const ByteSource& zip, const ZipArchive& archive) {
     if (archive.End.Zip64) return "ZIP64 archive, which the stub cannot read";
     // ZIP tools, and the stub, take the end record nearest the end of the file: one inside the
     // comment would be taken for the archive's.
@@ -160,6 +175,10 @@ std::string CheckArchive(const Bytes& zip, const ZipArchive& archive) {
         if (GetU32(&comment[p]) == EndRecordSignature)
             return "the archive's comment holds an end record's signature, which ZIP tools would take for the "
                    "archive's end";
+    uint64_t checked = 0;
+    for (const ZipEntry& entry : archive.Entries)
+        if (!entry.LocalHeader.empty() && !(entry.LocalFlags & FlagEncrypted)) checked += entry.CompressedSize;
+    if (checked) StartProgress("checking", checked);
     for (const ZipEntry& entry : archive.Entries) {
         std::string problem = CheckCentralHeader(entry);
         if (problem.empty() && !entry.LocalHeader.empty()) problem = CheckLocalHeader(zip, entry);
@@ -170,12 +189,12 @@ std::string CheckArchive(const Bytes& zip, const ZipArchive& archive) {
 
 }  // namespace
 
-std::string ParseZipArchive(const Bytes& zip, ZipArchive& archive) {
+std::string ParseZipArchive(const ByteSource& zip, ZipArchive& archive) {
     const std::string problem = ReadZipArchive(zip, ZipSource::WholeArchive, archive);
     return problem.empty() ? CheckArchive(zip, archive) : problem;
 }
 
-std::string ParseSetDirectory(const Bytes& lastVolume, ZipArchive& archive, uint16_t& disks) {
+std::string ParseSetDirectory(const ByteSource& lastVolume, ZipArchive& archive, uint16_t& disks) {
     const std::string problem = ReadZipArchive(lastVolume, ZipSource::LastVolume, archive);
     if (!problem.empty()) return problem;
     disks = static_cast<uint16_t>(archive.End.Record.Disk + 1);

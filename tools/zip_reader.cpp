@@ -6,20 +6,26 @@
 #include "engine/utf8_name.h"
 #include "tools/zip_format.h"
 
+const char* const NoEndRecord = "no end of central directory record: not a ZIP archive, or cut short";
+
 // The end record carries its comment's length: the match whose comment reaches the file's
 // end exactly is the record, not bytes inside a comment that look like one.
-bool FindEndRecord(const Bytes& zip, size_t& at) {
-    if (zip.size() < EndRecordSize) return false;
-    const size_t last = zip.size() - EndRecordSize;
-    const size_t first = last > 0xFFFF ? last - 0xFFFF : 0;
-    for (size_t p = last + 1; p-- > first;) {
-        if (GetU32(&zip[p]) == EndRecordSignature &&
-            p + EndRecordSize + GetU16(&zip[p + EndCommentLengthAt]) == zip.size()) {
-            at = p;
-            return true;
+std::string FindEndRecord(const ByteSource& zip, uint64_t& at) {
+    const uint64_t size = zip.Size();
+    if (size < EndRecordSize) return NoEndRecord;
+    // The record and the longest comment it can carry.
+    const uint64_t start = size > EndRecordSize + 0xFFFF ? size - EndRecordSize - 0xFFFF : 0;
+    Bytes tail;
+    const std::string problem = zip.ReadAt(start, static_cast<size_t>(size - start), tail);
+    if (!problem.empty()) return problem;
+    for (size_t p = tail.size() - EndRecordSize + 1; p-- > 0;) {
+        if (GetU32(&tail[p]) == EndRecordSignature &&
+            p + EndRecordSize + GetU16(&tail[p + EndCommentLengthAt]) == tail.size()) {
+            at = start + p;
+            return "";
         }
     }
-    return false;
+    return NoEndRecord;
 }
 
 std::string ShownName(const std::string& name) {
@@ -90,22 +96,35 @@ struct Directory {
     uint64_t Offset, End, Entries;
 };
 
-std::string ReadEnd(const Bytes& zip, ZipSource source, ZipEnd& end, Directory& directory) {
-    if (!FindEndRecord(zip, end.At)) return "no end of central directory record: not a ZIP archive, or cut short";
-    const unsigned char* record = &zip[end.At];
+std::string ReadEnd(const ByteSource& zip, ZipSource source, ZipEnd& end, Directory& directory) {
+    std::string problem = FindEndRecord(zip, end.At);
+    Bytes bytes;
+    if (problem.empty()) problem = zip.ReadAt(end.At, EndRecordSize, bytes);
+    if (!problem.empty()) return problem;
+    const unsigned char* record = bytes.data();
     EndRecord& found = end.Record;
     found = {GetU16(record + EndDiskAt),       GetU16(record + EndCentralDiskAt),  GetU16(record + EndDiskEntriesAt),
              GetU16(record + EndEntriesAt),    GetU32(record + EndCentralSizeAt), GetU32(record + EndCentralOffsetAt)};
     uint64_t disk = found.Disk, centralDisk = found.CentralDisk, diskEntries = found.DiskEntries;
     uint64_t centralSize = found.CentralSize;
     directory = {found.CentralOffset, end.At, found.Entries};
-    const size_t locatorAt = end.At - Zip64LocatorSize;
-    end.Zip64 = end.At >= Zip64LocatorSize && GetU32(&zip[locatorAt]) == Zip64LocatorSignature;
+    const uint64_t locatorAt = end.At - Zip64LocatorSize;
+    Bytes locator;
+    if (end.At >= Zip64LocatorSize) {
+        problem = zip.ReadAt(locatorAt, Zip64LocatorSize, locator);
+        if (!problem.empty()) return problem;
+    }
+    end.Zip64 = !locator.empty() && GetU32(locator.data()) == Zip64LocatorSignature;
     if (end.Zip64) {
-        const uint64_t at = GetU64(&zip[locatorAt + Zip64LocatorEndAt]);
-        if (at > locatorAt || locatorAt - at < Zip64EndSize || GetU32(&zip[at]) != Zip64EndSignature)
+        const uint64_t at = GetU64(&locator[Zip64LocatorEndAt]);
+        Bytes zip64End;
+        if (at <= locatorAt && locatorAt - at >= Zip64EndSize) {
+            problem = zip.ReadAt(at, Zip64EndSize, zip64End);
+            if (!problem.empty()) return problem;
+        }
+        if (zip64End.empty() || GetU32(zip64End.data()) != Zip64EndSignature)
             return std::string("ZIP64 archive whose locator points at no ZIP64 end record") + Damaged;
-        const unsigned char* zip64 = &zip[at];
+        const unsigned char* zip64 = zip64End.data();
         disk = GetU32(zip64 + Zip64EndDiskAt);
         centralDisk = GetU32(zip64 + Zip64EndCentralDiskAt);
         diskEntries = GetU64(zip64 + Zip64EndDiskEntriesAt);
@@ -134,17 +153,24 @@ std::string ReadEnd(const Bytes& zip, ZipSource source, ZipEnd& end, Directory& 
 
 // The local header at the entry's offset, which must say what the central one says: the stub
 // reads only the local one.
-std::string ReadLocalHeader(const Bytes& zip, const Directory& directory, ZipEntry& entry) {
+std::string ReadLocalHeader(const ByteSource& zip, const Directory& directory, ZipEntry& entry) {
     const std::string at = QuotedEntry(entry.Name);
     const uint64_t offset = entry.LocalOffset;
-    if (offset + LocalHeaderSize > directory.Offset || GetU32(&zip[offset]) != LocalHeaderSignature)
+    Bytes& header = entry.LocalHeader;
+    std::string problem;
+    if (offset + LocalHeaderSize <= directory.Offset) problem = zip.ReadAt(offset, LocalHeaderSize, header);
+    if (!problem.empty()) return problem;
+    if (header.empty() || GetU32(header.data()) != LocalHeaderSignature)
         return at + "no local header at offset " + std::to_string(offset) + Damaged;
-    const unsigned char* local = &zip[offset];
-    const size_t nameLength = GetU16(local + LocalNameLengthAt);
-    const size_t extraLength = GetU16(local + LocalExtraLengthAt);
+    const size_t nameLength = GetU16(&header[LocalNameLengthAt]);
+    const size_t extraLength = GetU16(&header[LocalExtraLengthAt]);
     const uint64_t dataOffset = offset + LocalHeaderSize + nameLength + extraLength;
     if (dataOffset + entry.CompressedSize > directory.Offset)
         return at + "data runs into the central directory" + Damaged;
+    header.resize(LocalHeaderSize + nameLength + extraLength);
+    problem = zip.ReadAt(offset + LocalHeaderSize, &header[LocalHeaderSize], nameLength + extraLength);
+    if (!problem.empty()) return problem;
+    const unsigned char* local = header.data();
     if (std::string(reinterpret_cast<const char*>(local) + LocalHeaderSize, nameLength) != entry.Name)
         return at + "the local header holds another name" + Damaged;
     entry.LocalFlags = GetU16(local + LocalFlagsAt);
@@ -164,22 +190,22 @@ std::string ReadLocalHeader(const Bytes& zip, const Directory& directory, ZipEnt
         const bool left = (entry.LocalFlags & FlagDescriptor) && pair[0] == 0;
         if (pair[0] != pair[1] && !left) return at + "local and central headers disagree on CRC or sizes" + Damaged;
     }
-    entry.DataOffset = static_cast<size_t>(dataOffset);
-    entry.LocalHeader.assign(zip.begin() + static_cast<long>(offset), zip.begin() + static_cast<long>(dataOffset));
+    entry.DataOffset = dataOffset;
     return "";
 }
 
-// One central header at p, and in a whole archive its local header; sets length to the header's.
-std::string ReadEntry(const Bytes& zip, ZipSource source, const Directory& directory, size_t p, unsigned index,
-                      ZipEntry& entry, size_t& length) {
+// One central header at p in the directory's bytes, and in a whole archive its local header; sets
+// length to the header's.
+std::string ReadEntry(const ByteSource& zip, ZipSource source, const Directory& directory, const Bytes& headers,
+                      size_t p, unsigned index, ZipEntry& entry, size_t& length) {
     const std::string number = "central directory entry " + std::to_string(index) + ": ";
-    if (p + CentralHeaderSize > directory.End || GetU32(&zip[p]) != CentralHeaderSignature)
+    if (p + CentralHeaderSize > headers.size() || GetU32(&headers[p]) != CentralHeaderSignature)
         return number + "no central header where one should be" + Damaged;
-    const unsigned char* central = &zip[p];
+    const unsigned char* central = &headers[p];
     const size_t nameLength = GetU16(central + CentralNameLengthAt);
     const size_t extraLength = GetU16(central + CentralExtraLengthAt);
     length = CentralHeaderSize + nameLength + extraLength + GetU16(central + CentralCommentLengthAt);
-    if (p + length > directory.End) return number + "runs past the central directory" + Damaged;
+    if (p + length > headers.size()) return number + "runs past the central directory" + Damaged;
     if (nameLength == 0) return number + "empty name";
 
     entry.Name.assign(reinterpret_cast<const char*>(central) + CentralHeaderSize, nameLength);
@@ -210,22 +236,26 @@ std::string ReadEntry(const Bytes& zip, ZipSource source, const Directory& direc
 
 }  // namespace
 
-std::string ReadZipArchive(const Bytes& zip, ZipSource source, ZipArchive& archive) {
+std::string ReadZipArchive(const ByteSource& zip, ZipSource source, ZipArchive& archive) {
     archive = ZipArchive{};
     Directory directory{};
     std::string problem = ReadEnd(zip, source, archive.End, directory);
+    const uint64_t commentAt = archive.End.At + EndRecordSize;
+    if (problem.empty()) problem = zip.ReadAt(commentAt, static_cast<size_t>(zip.Size() - commentAt), archive.Comment);
+    Bytes headers;
+    if (problem.empty())
+        problem = zip.ReadAt(directory.Offset, static_cast<size_t>(directory.End - directory.Offset), headers);
     if (!problem.empty()) return problem;
-    archive.Comment.assign(zip.begin() + static_cast<long>(archive.End.At + EndRecordSize), zip.end());
-    size_t p = static_cast<size_t>(directory.Offset);
+    size_t p = 0;
     for (unsigned index = 1; index <= directory.Entries; index++) {
         ZipEntry entry{};
         size_t length = 0;
-        problem = ReadEntry(zip, source, directory, p, index, entry, length);
+        problem = ReadEntry(zip, source, directory, headers, p, index, entry, length);
         if (!problem.empty()) return problem;
         archive.Entries.push_back(std::move(entry));
         p += length;
     }
-    if (p != directory.End)
+    if (p != headers.size())
         return "the central directory holds more than the " + std::to_string(directory.Entries) +
                " entries the end record counts" + Damaged;
     return "";

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 #include "tools/byte_order.h"
+#include "tools/byte_stream.h"
 #include "tools/end_record.h"
 
 struct ZipEntry {
@@ -13,12 +14,12 @@ struct ZipEntry {
     uint32_t LocalOffset;
     Bytes LocalHeader;    // signature to the end of the extra field, as found
     Bytes CentralHeader;  // signature to the end of the comment, as found
-    size_t DataOffset;    // of the entry's data in the source archive
+    uint64_t DataOffset;  // of the entry's data in the source archive
     bool LocalZip64, CentralZip64;  // the header holds a ZIP64 extra field
 };
 
 struct ZipEnd {
-    size_t At;         // of the end record
+    uint64_t At;       // of the end record
     EndRecord Record;  // as found
     bool Zip64;        // a ZIP64 end record and its locator come before it, and hold the values read
 };
@@ -34,8 +35,8 @@ struct ZipArchive {
 // stays empty, DataOffset 0, and LocalFlags holds the central directory's flags.
 enum class ZipSource { WholeArchive, LastVolume };
 
-// The end record's offset in zip; false when there is none.
-bool FindEndRecord(const Bytes& zip, size_t& at);
+// Sets at to the end record's offset in zip; returns "" or why there is none to be found.
+std::string FindEndRecord(const ByteSource& zip, uint64_t& at);
 
 // "entry "NAME": ", the start of every refusal that names an entry; control bytes escaped.
 std::string QuotedEntry(const std::string& name);
@@ -45,5 +46,6 @@ std::string ShownName(const std::string& name);
 
 // Fills archive with every record, ZIP64 values taken in, or returns the one line that says what
 // is damaged or needs values past 32 bits, naming the entry at fault. Local headers must agree
-// with their central ones on name, method, flags the stub reads, CRC and sizes.
-std::string ReadZipArchive(const Bytes& zip, ZipSource source, ZipArchive& archive);
+// with their central ones on name, method, flags the stub reads, CRC and sizes. Reads the
+// records alone, never the entries' data.
+std::string ReadZipArchive(const ByteSource& zip, ZipSource source, ZipArchive& archive);

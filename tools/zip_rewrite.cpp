@@ -1,6 +1,7 @@
 // Archive rewriting: contiguous entries, sizes in every local header, absolute offsets.
 #include "tools/zip_rewrite.h"
 #include "tools/end_record.h"
+#include "tools/progress_line.h"
 #include "tools/zip_format.h"
 
 Bytes LocalHeaderWithSizes(const ZipEntry& entry, unsigned& sizesFilled) {
@@ -21,28 +22,36 @@ void AppendDataDescriptor(const ZipEntry& entry, Bytes& out) {
     AppendU32(out, entry.UncompressedSize);
 }
 
-ArchivePlacement AppendArchive(const ZipArchive& archive, const Bytes& source, Bytes& image) {
-    ArchivePlacement placement{};
+std::string AppendArchive(const ZipArchive& archive, const ByteSource& source, ByteSink image,
+                          ArchivePlacement& placement) {
+    placement = ArchivePlacement{};
+    uint64_t total = 0;
+    for (const ZipEntry& entry : archive.Entries) total += entry.CompressedSize;
+    StartProgress("appending", total);
     std::vector<uint32_t> localOffsets;
     for (const ZipEntry& entry : archive.Entries) {
-        localOffsets.push_back(static_cast<uint32_t>(image.size()));
-        const Bytes header = LocalHeaderWithSizes(entry, placement.SizesFilled);
-        image.insert(image.end(), header.begin(), header.end());
-        const auto data = source.begin() + static_cast<long>(entry.DataOffset);
-        image.insert(image.end(), data, data + static_cast<long>(entry.CompressedSize));
-        if (entry.LocalFlags & FlagDescriptor) AppendDataDescriptor(entry, image);
+        localOffsets.push_back(static_cast<uint32_t>(image.Size()));
+        image.Write(LocalHeaderWithSizes(entry, placement.SizesFilled));
+        const std::string problem = CopyBytes(source, entry.DataOffset, entry.CompressedSize, image);
+        if (!problem.empty()) return problem;
+        if (entry.LocalFlags & FlagDescriptor) {
+            Bytes descriptor;
+            AppendDataDescriptor(entry, descriptor);
+            image.Write(descriptor);
+        }
     }
 
-    placement.CentralOffset = static_cast<uint32_t>(image.size());
+    Bytes directory;
+    placement.CentralOffset = static_cast<uint32_t>(image.Size());
     for (size_t i = 0; i < archive.Entries.size(); i++) {
         const Bytes& central = archive.Entries[i].CentralHeader;
-        image.insert(image.end(), central.begin(), central.end());
-        PutU32(&image[image.size() - central.size() + CentralLocalOffsetAt], localOffsets[i]);
+        directory.insert(directory.end(), central.begin(), central.end());
+        PutU32(&directory[directory.size() - central.size() + CentralLocalOffsetAt], localOffsets[i]);
     }
-
-    placement.EndRecordOffset = static_cast<uint32_t>(image.size());
+    placement.EndRecordOffset = placement.CentralOffset + static_cast<uint32_t>(directory.size());
     const auto count = static_cast<uint16_t>(archive.Entries.size());
     AppendEndRecord({0, 0, count, count, placement.EndRecordOffset - placement.CentralOffset, placement.CentralOffset},
-                    archive.Comment, image);
-    return placement;
+                    archive.Comment, directory);
+    image.Write(directory);
+    return image.Problem();
 }

@@ -1,5 +1,6 @@
 // The archive written afresh at the end of an image, every offset absolute in the image.
 #pragma once
+#include "tools/byte_stream.h"
 #include "tools/zip_reader.h"
 
 struct ArchivePlacement {
@@ -8,9 +9,11 @@ struct ArchivePlacement {
     unsigned SizesFilled;  // local headers that gained the CRC and sizes of their descriptors
 };
 
-// Appends the entries, the central directory and the end record to image, whose current end is
-// the archive's first byte. The image must stay below 4 GiB; the caller checks.
-ArchivePlacement AppendArchive(const ZipArchive& archive, const Bytes& source, Bytes& image);
+// Appends the entries, their data copied in chunks from source, the central directory and the
+// end record to image, whose current end is the archive's first byte. Returns "" or the failed
+// read or write. The image must stay below 4 GiB; the caller checks.
+std::string AppendArchive(const ZipArchive& archive, const ByteSource& source, ByteSink image,
+                          ArchivePlacement& placement);
 
 // The entry's local header with the central directory's CRC and sizes, which the stub takes
 // from there alone. Bit 3 stays: for an encrypted entry it makes the password check byte the

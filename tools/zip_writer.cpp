@@ -1,4 +1,5 @@
-// Writes a plain ZIP archive: no data descriptors, no ZIP64, every size known in advance.
+// Writes a plain ZIP archive's records: no data descriptors, no ZIP64, every size known before the
+// local header is final.
 #include "tools/zip_writer.h"
 #include "tools/end_record.h"
 #include "tools/zip_format.h"
@@ -23,7 +24,7 @@ void AppendCommonFields(const WrittenEntry& entry, Bytes& out) {
     AppendU16(out, entry.DosTime);
     AppendU16(out, entry.DosDate);
     AppendU32(out, entry.Crc);
-    AppendU32(out, static_cast<uint32_t>(entry.Data.size()));
+    AppendU32(out, entry.CompressedSize);
     AppendU32(out, entry.UncompressedSize);
     AppendU16(out, static_cast<uint16_t>(entry.Name.size()));
     AppendU16(out, static_cast<uint16_t>(entry.Extra.size()));
@@ -31,20 +32,18 @@ void AppendCommonFields(const WrittenEntry& entry, Bytes& out) {
 
 }  // namespace
 
-Bytes WriteZip(const std::vector<WrittenEntry>& entries, const Bytes& comment) {
+Bytes LocalHeaderOf(const WrittenEntry& entry) {
     Bytes out;
-    std::vector<uint32_t> offsets;
+    AppendU32(out, LocalHeaderSignature);
+    AppendCommonFields(entry, out);
+    out.insert(out.end(), entry.Name.begin(), entry.Name.end());
+    out.insert(out.end(), entry.Extra.begin(), entry.Extra.end());
+    return out;
+}
+
+Bytes CentralDirectoryOf(const std::vector<WrittenEntry>& entries, uint32_t offset, const Bytes& comment) {
+    Bytes out;
     for (const WrittenEntry& entry : entries) {
-        offsets.push_back(static_cast<uint32_t>(out.size()));
-        AppendU32(out, LocalHeaderSignature);
-        AppendCommonFields(entry, out);
-        out.insert(out.end(), entry.Name.begin(), entry.Name.end());
-        out.insert(out.end(), entry.Extra.begin(), entry.Extra.end());
-        out.insert(out.end(), entry.Data.begin(), entry.Data.end());
-    }
-    const auto centralOffset = static_cast<uint32_t>(out.size());
-    for (size_t i = 0; i < entries.size(); i++) {
-        const WrittenEntry& entry = entries[i];
         AppendU32(out, CentralHeaderSignature);
         AppendU16(out, MadeByNtfs);
         AppendCommonFields(entry, out);
@@ -52,12 +51,11 @@ Bytes WriteZip(const std::vector<WrittenEntry>& entries, const Bytes& comment) {
         AppendU16(out, 0);  // disk
         AppendU16(out, 0);  // internal attributes
         AppendU32(out, entry.ExternalAttributes);
-        AppendU32(out, offsets[i]);
+        AppendU32(out, entry.LocalOffset);
         out.insert(out.end(), entry.Name.begin(), entry.Name.end());
         out.insert(out.end(), entry.Extra.begin(), entry.Extra.end());
     }
     const auto count = static_cast<uint16_t>(entries.size());
-    AppendEndRecord({0, 0, count, count, static_cast<uint32_t>(out.size() - centralOffset), centralOffset}, comment,
-                    out);
+    AppendEndRecord({0, 0, count, count, static_cast<uint32_t>(out.size()), offset}, comment, out);
     return out;
 }

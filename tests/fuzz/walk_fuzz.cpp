@@ -133,7 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ZipArchive archive;
     if (!ParseZipArchive(input, archive).empty()) return 0;
     Bytes image;
-    AppendArchive(archive, input, image);
+    ArchivePlacement placement{};
+    if (!AppendArchive(archive, input, image, placement).empty()) std::abort();
     ZipArchive written;
     if (!ParseZipArchive(image, written).empty()) std::abort();  // the builder's own output
     std::set<uint64_t> listed;

@@ -167,12 +167,12 @@ TEST(SfxbuildProgram, FailsWithOneLineNamingTheFile) {
         {{"--stub", stub, "--out", out, "--caption", std::string(65, 'c'), good},
          "sfxbuild: options: --caption text is 65 characters long"},
         {{"--stub", stub, "--out", temp.Path("no/such/setup.exe"), good},
-         "sfxbuild: " + temp.Path("no/such/setup.exe") + ": "},
+         "sfxbuild: " + temp.Path("no/such") + ": cannot write setup.exe there: No such file or directory"},
         {{"--stub", stub, "--out", out, "--span", "40", good}, "sfxbuild: options: volumes of 40 bytes cannot hold"},
         {{"--stub", stub, "--out", out, "--span-names", "exe", good}, "sfxbuild: usage: --span-names needs --span"},
         {{"--stub", stub, "--out", out, "--set-program", good}, "sfxbuild: " + good + ": a single-volume archive"},
         {{"--stub", stub, "--out", temp.Path("no/such/setup.exe"), "--span", "64k", good},
-         "sfxbuild: " + temp.Path("no/such/disk1") + ": "},
+         "sfxbuild: " + temp.Path("no/such") + ": cannot write setup.exe there: No such file or directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Line);
