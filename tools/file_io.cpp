@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <random>
 #include <system_error>
@@ -88,6 +89,10 @@ std::string NameOf(const std::string& path) {
     return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
+// The new files not yet moved into place, newest first. Only this thread changes the list; a
+// signal handler on it only reads.
+FileHandle* volatile NewFiles = nullptr;
+
 }  // namespace
 
 std::filesystem::path PathFromUtf8(const std::string& text) { return std::filesystem::u8path(text); }
@@ -118,9 +123,40 @@ FileIdentity IdentityOf(const std::string& path) {
 }
 
 FileHandle::~FileHandle() {
+    Unlist();
     if (file_) std::fclose(file_);
     if (!target_.empty()) RemoveFile(path_);
 }
+
+void FileHandle::Unlist() {
+    for (FileHandle* volatile* link = &NewFiles; *link; link = &(*link)->nextNew_) {
+        if (*link == this) {
+            *link = nextNew_;
+            return;
+        }
+    }
+}
+
+#ifdef _WIN32
+void RemoveNewFilesOnSignals() {}
+#else
+namespace {
+
+// unlink is safe in a signal handler; the paths were made before the files were listed.
+void RemoveNewFiles(int signal) {
+    for (FileHandle* file = NewFiles; file; file = file->NextNew()) unlink(file->NewPath());
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+}  // namespace
+
+// A signal ignored from the start stays ignored: nohup and background jobs rely on that.
+void RemoveNewFilesOnSignals() {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        if (std::signal(signal, RemoveNewFiles) == SIG_IGN) std::signal(signal, SIG_IGN);
+}
+#endif
 
 // A new file is named by the place it goes to: the name beside it is the builder's own.
 bool FileHandle::Fail(const std::string& reason) {
@@ -167,6 +203,8 @@ bool FileHandle::CreateBeside(const std::string& target) {
         return false;
     }
     target_ = target;
+    nextNew_ = NewFiles;
+    NewFiles = this;
     return true;
 }
 
@@ -224,6 +262,7 @@ bool FileHandle::Commit() {
         return false;
     }
     target_.clear();
+    Unlist();
     return true;
 }
 

@@ -24,6 +24,11 @@ struct FileIdentity {
 };
 FileIdentity IdentityOf(const std::string& path);
 
+// Removes every new file not yet committed when SIGINT, SIGTERM or SIGHUP ends the program, then
+// ends it as the signal would; a signal ignored already stays ignored. Not on Windows, which
+// cannot remove a file that is still open.
+void RemoveNewFilesOnSignals();
+
 // One open file. Every failure is kept, the first one only, as "PATH: reason".
 class FileHandle {
 public:
@@ -57,10 +62,14 @@ public:
     // The system's reason alone, without the path.
     const std::string& Reason() const { return reason_; }
     FileIdentity Identity() const;
+    // For the signal handler: the new file's own path, and the next new file.
+    const char* NewPath() const { return path_.c_str(); }
+    FileHandle* NextNew() const { return nextNew_; }
 
 private:
     bool Fail(const std::string& reason);
     bool SeekTo(uint64_t offset, bool writing);
+    void Unlist();
 
     FILE* file_ = nullptr;
     std::string path_;    // as given, or the new file's
@@ -69,6 +78,7 @@ private:
     uint64_t position_ = 0;
     bool positioned_ = false, writing_ = false;
     std::string problem_, reason_;
+    FileHandle* nextNew_ = nullptr;  // in the list of new files a signal removes
 };
 
 // The whole of a small file, such as a stub; "" or "PATH: reason".

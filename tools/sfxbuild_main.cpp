@@ -281,6 +281,7 @@ int Run(const std::vector<std::string>& args) {
         if (!missing.empty()) return Refuse(line.StubPath, missing);
     }
     EnableProgress(isatty(fileno(stderr)) && !line.Quiet);
+    RemoveNewFilesOnSignals();
     Build build(line);
     const std::string readError = ReadWholeFile(line.StubPath, build.Stub);
     if (!readError.empty()) return Fail(readError);

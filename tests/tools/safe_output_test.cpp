@@ -128,6 +128,40 @@ TEST(SafeOutput, RefusesBeforeWorkAndLeavesEveryFileAsItWas) {
     }
 }
 
+TEST(SafeOutput, AnInterruptedBuildLeavesTheEarlierImageAndNoOtherFile) {
+    ASSERT_FALSE(LoadTestStub().empty());
+    TempFolder temp;
+    fs::create_directory(temp.Path("out"));
+    // Random bytes at level 9: seconds of work, well past the moment the signal comes.
+    ASSERT_EQ(RunCommand("mkdir " + ShellQuoted(temp.Path("src")) + " && head -c 64000000 /dev/urandom >" +
+                         ShellQuoted(temp.Path("src/noise.bin")))
+                  .ExitCode,
+              0);
+    const struct {
+        const char* Signal;
+        int Number;
+    } cases[] = {{"INT", 2}, {"TERM", 15}, {"HUP", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Signal);
+        WriteBytes(temp.Path("out/setup.exe"), {'o', 'l', 'd'});
+        // The signal goes once the build's first file beside the output exists, or after 5 seconds.
+        const std::string out = ShellQuoted(temp.Path("out"));
+        // A job the shell starts in the background ignores SIGINT unless told otherwise.
+        const CommandResult result = RunCommand(
+            "env --default-signal=INT " +
+            Sfxbuild({"--stub", TestStubPath(), "--out", temp.Path("out/setup.exe"), "--level", "9", temp.Path("src")}) +
+            " & build=$!; for i in $(seq 500); do ls " + out + " | grep -q sfxtmp && break; sleep 0.01; done; kill -" +
+            c.Signal +
+            " $build; wait $build; echo \"status $?\"");
+        EXPECT_NE(result.Output.find("status " + std::to_string(128 + c.Number)), std::string::npos) << result.Output;
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(temp.Path("out")))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"setup.exe"});
+        EXPECT_EQ(ReadBytes(temp.Path("out/setup.exe")), (Bytes{'o', 'l', 'd'}));
+    }
+}
+
 // The names an image holds, as unzip lists them.
 std::string Listed(const std::string& image) { return RunCommand("unzip -Z1 " + ShellQuoted(image)).Output; }
 
