@@ -170,6 +170,13 @@ constexpr Option Options[] = {
      ".ZIP volumes that another tool split; ARCHIVE is the set's\n"
      "last volume, which must hold the whole central directory.\n"
      "Each of the set's volumes goes on its disk as SETUP.ZIP"},
+    {"--as-file", nullptr,
+     [](const std::string&, CommandLine& l) {
+         l.AsFile = true;
+         return std::string();
+     },
+     "pack the one FILE given as a file even when it is a ZIP\n"
+     "archive, which is otherwise appended as it is"},
     {"--level", "N",
      [](const std::string& v, CommandLine& l) {
          if (v.size() != 1 || v[0] < '0' || v[0] > '9') return "--level takes 0 to 9, not '" + v + "'";
@@ -276,6 +283,7 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
         return std::string("SOURCE_DATE_EPOCH takes seconds since 1970-01-01 UTC, not '") + epoch + "'";
     if (seen.count("--span-names") && !line.VolumeSize) return "--span-names needs --span";
     if (line.SetProgram && line.VolumeSize) return "--set-program and --span exclude each other";
+    if (line.SetProgram && line.AsFile) return "--set-program and --as-file exclude each other";
     if (line.Arch && !line.StubPath.empty()) return "--stub and --arch exclude each other";
     if (line.OutPath.empty()) return "no output: give --out FILE";
     if (line.Inputs.empty()) return "nothing to append: give a folder, files and folders, or a ZIP archive";

@@ -31,6 +31,7 @@ struct CommandLine {
     uint32_t VolumeSize = 0;  // 0: one image; else a spanned set with volumes of at most this size
     bool ExeVolumes = false;
     bool SetProgram = false;  // only disk 1's program; the archive is the last volume of a set
+    bool AsFile = false;      // the one file given is packed, even when it is a ZIP archive
     bool Quiet = false;  // no progress shown
     bool Help = false;
     bool Version = false;

@@ -10,6 +10,7 @@
 #include "tools/file_io.h"
 #include "tools/folder_archive.h"
 #include "tools/image_builder.h"
+#include "tools/input_kind.h"
 #include "tools/output_files.h"
 #include "tools/progress_line.h"
 #include "tools/set_layout.h"
@@ -215,23 +216,45 @@ void SkipOwnFiles(Build& build, std::vector<PackItem>& items) {
     items = std::move(kept);
 }
 
+// Opens the one ZIP archive given, with any bytes after its end left out through a scratch copy;
+// returns 0, or 1 after saying why not.
+int OpenArchive(Build& build, const InputKind& kind) {
+    const CommandLine& line = build.Line;
+    if (line.Level || !line.Password.empty())
+        return Refuse("options", "--level and --password pack files and folders; " + line.Inputs[0] +
+                                     " is a ZIP archive, appended as it is (--as-file packs it as a file)");
+    build.Archive = &build.Input;
+    const uint64_t trailing = build.Input.Size() - kind.ArchiveSize;
+    if (!trailing) return 0;
+    std::fprintf(stderr, "sfxbuild: note: %s: %s after the archive's end record, left out\n", line.Inputs[0].c_str(),
+                 Count(trailing, "byte", "bytes").c_str());
+    FileHandle& trimmed = build.Outputs.Scratch(line.OutPath);
+    if (!trimmed.Problem().empty()) return Fail(trimmed.Problem());
+    const std::string problem = CopyBytes(build.Input, 0, kind.ArchiveSize, trimmed);
+    if (!problem.empty()) return Fail(problem);
+    if (!trimmed.Problem().empty()) return Fail(trimmed.Problem());
+    build.Archive = &trimmed;
+    return 0;
+}
+
 // Opens the one ZIP archive given, or packs the files and folders given into a scratch file;
 // returns 0, or 1 after saying why not.
 int OpenOrPack(Build& build) {
     const CommandLine& line = build.Line;
     std::error_code error;
-    if (line.SetProgram ||
-        (line.Inputs.size() == 1 && std::filesystem::is_regular_file(PathFromUtf8(line.Inputs[0]), error))) {
+    const bool oneFile = line.Inputs.size() == 1 && std::filesystem::is_regular_file(PathFromUtf8(line.Inputs[0]), error);
+    if (line.SetProgram) {
         if (!build.Input.OpenToRead(line.Inputs[0])) return Fail(build.Input.Problem());
-        uint64_t endRecord;
-        if (line.SetProgram || FindEndRecord(build.Input, endRecord).empty()) {
-            if (line.Level || !line.Password.empty())
-                return Refuse("options", "--level and --password pack files and folders; " + line.Inputs[0] +
-                                             " is a ZIP archive, appended as it is");
-            build.Archive = &build.Input;
-            return 0;
-        }
+        return OpenArchive(build, {true, build.Input.Size()});
     }
+    if (oneFile && !line.AsFile) {
+        if (!build.Input.OpenToRead(line.Inputs[0])) return Fail(build.Input.Problem());
+        InputKind kind{};
+        const std::string problem = FindInputKind(build.Input, kind);
+        if (!problem.empty()) return Refuse(line.Inputs[0], problem);
+        if (kind.Archive) return OpenArchive(build, kind);
+    }
+    if (oneFile) std::fprintf(stderr, "sfxbuild: note: %s: packed as a file\n", line.Inputs[0].c_str());
     std::vector<PackItem> items;
     std::string problem = WalkInputs(line.Inputs, line.Walk, items);
     if (!problem.empty()) return Fail(problem);

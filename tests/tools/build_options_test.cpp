@@ -190,7 +190,7 @@ TEST(BuildOptions, EveryOptionTheHelpShowsIsTaken) {
         EXPECT_EQ(line.Inputs, std::vector<std::string>{"a.zip"});
         options++;
     }
-    EXPECT_EQ(options, 23u);
+    EXPECT_EQ(options, 24u);
 }
 
 // Sets or clears an environment variable for one scope.
