@@ -13,12 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Sfxbuild(const std::vector<std::string>& args) {
-    std::string command = ShellQuoted(KELVOR_SFXBUILD);
-    for (const std::string& arg : args) command += " " + ShellQuoted(arg);
-    return command;
-}
-
 // The tree the end-to-end run under Wine packs too.
 std::string MakeTree(const TempFolder& temp) {
     const std::string tree = temp.Path("src");
@@ -35,16 +29,6 @@ std::vector<std::string> ExpectedNames(const std::string& folder) {
         names.push_back(fs::relative(entry.path(), folder).generic_string() + (entry.is_directory() ? "/" : ""));
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    for (size_t start = 0, end; start < text.size(); start = end + 1) {
-        end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-    }
-    return lines;
 }
 
 time_t ModifiedTime(const std::string& path) {

@@ -14,16 +14,6 @@ std::string WithTree(std::string text, const std::string& tree) {
     return text;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    for (size_t start = 0, end; start < text.size(); start = end + 1) {
-        end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start));
-        if (end == std::string::npos) break;
-    }
-    return lines;
-}
-
 // TREE/a/file.txt and, beside a, the links of each case.
 void LinkToFile(const std::string& tree) { fs::create_symlink("a/file.txt", tree + "/to-file"); }
 void LinkToFolder(const std::string& tree) { fs::create_directory_symlink("a", tree + "/to-folder"); }

@@ -33,16 +33,6 @@ Bytes HoldingTheSignature() {
     return data;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    for (size_t at = 0; at < text.size();) {
-        const size_t end = text.find('\n', at);
-        lines.push_back(text.substr(at, end - at));
-        at = end == std::string::npos ? text.size() : end + 1;
-    }
-    return lines;
-}
-
 std::vector<std::string> NamesIn(const std::string& zip) {
     const CommandResult listed = RunCommand("unzip -Z1 " + ShellQuoted(zip));
     EXPECT_EQ(listed.ExitCode, 0) << listed.Output;
@@ -80,10 +70,10 @@ TEST(InputKind, ArchivesHoweverTheyEndAndFilesSaidSo) {
         TempFolder temp;
         const std::string input = temp.Path("input.bin"), out = temp.Path("setup.exe");
         WriteBytes(input, c.Input);
-        std::string command = ShellQuoted(KELVOR_SFXBUILD) + " --stub " + ShellQuoted(TestStubPath()) + " --out " +
-                              ShellQuoted(out);
-        for (const std::string& option : c.Options) command += " " + option;
-        const CommandResult result = RunCommand(command + " " + ShellQuoted(input));
+        std::vector<std::string> args = {"--stub", TestStubPath(), "--out", out};
+        args.insert(args.end(), c.Options.begin(), c.Options.end());
+        args.push_back(input);
+        const CommandResult result = RunCommand(Sfxbuild(args));
         EXPECT_EQ(result.ExitCode, c.ExitCode) << result.Output;
         std::string said = c.Said;
         if (const size_t at = said.find("%IN%"); at != std::string::npos) said.replace(at, 4, input);

@@ -12,12 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Sfxbuild(const std::vector<std::string>& args) {
-    std::string command = ShellQuoted(KELVOR_SFXBUILD);
-    for (const std::string& arg : args) command += " " + ShellQuoted(arg);
-    return command;
-}
-
 // Every file under folder with its bytes.
 std::map<std::string, Bytes> Snapshot(const std::string& folder) {
     std::map<std::string, Bytes> files;

@@ -9,12 +9,6 @@ namespace {
 
 using namespace std::string_literals;
 
-std::string Sfxbuild(const std::vector<std::string>& args) {
-    std::string command = ShellQuoted(KELVOR_SFXBUILD);
-    for (const std::string& arg : args) command += " " + ShellQuoted(arg);
-    return command;
-}
-
 // sfxbuild on a fixture archive with options, the image written as temp's SETUP.EXE.
 CommandResult BuildSetup(const TempFolder& temp, const std::vector<std::string>& options) {
     std::vector<std::string> args = {"--stub", TestStubPath(), "--out", temp.Path("SETUP.EXE")};

@@ -6,12 +6,6 @@
 
 namespace {
 
-std::string Sfxbuild(const std::vector<std::string>& args) {
-    std::string command = ShellQuoted(KELVOR_SFXBUILD);
-    for (const std::string& arg : args) command += " " + ShellQuoted(arg);
-    return command;
-}
-
 TEST(SfxbuildConventions, HelpAndVersionNeedNothingElse) {
     const struct {
         std::vector<std::string> Args;

@@ -68,6 +68,22 @@ std::string ShellQuoted(const std::string& text) {
     return quoted + "'";
 }
 
+std::string Sfxbuild(const std::vector<std::string>& args) {
+    std::string command = ShellQuoted(KELVOR_SFXBUILD);
+    for (const std::string& arg : args) command += " " + ShellQuoted(arg);
+    return command;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; start < text.size(); start = end + 1) {
+        end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+}
+
 bool ReadRecord(const Bytes& image, RecordView& record) {
     static const unsigned char key[8] = {'H', 'Z', 'Q', 0x01, 's', 'f', 'x', 0x02};
     const auto found = std::search(image.begin(), image.end(), std::begin(key), std::end(key));

@@ -35,6 +35,10 @@ struct CommandResult {
 };
 CommandResult RunCommand(const std::string& command);
 std::string ShellQuoted(const std::string& text);
+// The shell command that runs the sfxbuild under test with args.
+std::string Sfxbuild(const std::vector<std::string>& args);
+// text split at its line breaks, a last line without one included.
+std::vector<std::string> Lines(const std::string& text);
 
 // The configuration record in an image, read back field by field.
 struct RecordView {

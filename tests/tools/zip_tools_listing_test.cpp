@@ -12,16 +12,6 @@ namespace fs = std::filesystem;
 // The tools print names in the locale's character set.
 const std::string Utf8Locale = "LC_ALL=C.UTF-8 ";
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    for (size_t start = 0, end; start < text.size(); start = end + 1) {
-        end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start));
-        if (end == std::string::npos) break;
-    }
-    return lines;
-}
-
 // Sorted, a folder's trailing '/' dropped: 7z shows none.
 std::vector<std::string> Normalized(std::vector<std::string> names) {
     for (std::string& name : names)
