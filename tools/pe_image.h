@@ -18,7 +18,7 @@ struct PeLayout {
 std::string ParsePeImage(const Bytes& file, PeLayout& layout);
 
 // Writes into program, the image's first bytes, a header for the section whose raw data runs
-// rawSize bytes from rawOffset to the image's end (padded to FileAlignment), virtualSize bytes
-// of it meaningful, and counts it in the optional header.
+// rawSize bytes from rawOffset (a multiple of FileAlignment), virtualSize bytes of it meaningful,
+// and counts it in the optional header.
 void AppendSection(Bytes& program, const PeLayout& layout, const char (&name)[9], uint32_t rawOffset, uint32_t rawSize,
                    uint32_t virtualSize);

@@ -20,9 +20,9 @@ BuildError PrepareProgram(const Bytes& stub, const SfxSettings& settings, StubLa
 BuildError SumEntries(const ZipArchive& archive, ImageSummary& summary);
 
 // The stub, then one more section holding only the strings block, which ends at a file
-// alignment boundary where the archive of a spanned set may follow outside every section:
-// a section's raw data is padded to that alignment, and disk 1's volume must end with its
-// last archive byte. The zero padding goes before the strings, whose block keeps its size.
+// alignment boundary where the archive follows outside every section: a section's raw data is
+// padded to that alignment, and an archive must end the file (a plain ZIP, or disk 1's volume).
+// The zero padding goes before the strings, whose block keeps its size.
 Bytes ProgramWithStrings(const Bytes& stub, const PeLayout& pe, const Bytes& strings, uint32_t& stringsOffset);
 
 struct RecordPlacement {

@@ -44,4 +44,9 @@ enum SfxFlags : uint32_t {
     SfxCaptionAsTitle = 0x40000,
     SfxPromptAsks = 0x80000,
     SfxPromptOkCancel = 0x100000,
+    // Beyond the designed word, each asked for by a builder option; an image without them
+    // behaves as designed.
+    SfxRunAfterUnzip = 0x200000,  // string 2 is the program to start once the files are unzipped
+    SfxTempFolder = 0x400000,     // with SfxRunAfterUnzip: unzip into a fresh temporary folder, removed after
+    SfxKeepExisting = 0x800000,   // unattended runs keep existing files rather than overwrite them
 };

@@ -73,9 +73,11 @@ TEST_P(FixtureImage, RecordDescribesTheImage) {
         encrypted |= (e.CentralFlags & 1) != 0;
     }
 
-    EXPECT_EQ(record.StringsOffset, stub_.size());
-    EXPECT_EQ(record.StringsOffset % pe.FileAlignment, 0u);
-    EXPECT_EQ(Bytes(image.begin() + record.StringsOffset, image.begin() + record.ArchiveOffset), Bytes(5, 0));
+    // Zeros after the stub, then the five bytes of an empty strings block, ending on the alignment.
+    EXPECT_EQ(record.ArchiveOffset % pe.FileAlignment, 0u);
+    EXPECT_EQ(record.StringsOffset, record.ArchiveOffset - 5);
+    EXPECT_EQ(Bytes(image.begin() + static_cast<long>(stub_.size()), image.begin() + record.ArchiveOffset),
+              Bytes(record.ArchiveOffset - stub_.size(), 0));
     EXPECT_EQ(GetU32(&image[record.ArchiveOffset]), 0x04034b50u);
     EXPECT_EQ(GetU32(&image[record.EndRecordOffset]), 0x06054b50u);
     EXPECT_EQ(record.TotalSize, total);
@@ -148,14 +150,12 @@ TEST_P(FixtureImage, StubWalkReachesTheEndRecordExactly) {
     EXPECT_EQ(locals, source_.size());
     EXPECT_EQ(centrals, source_.size());
     EXPECT_EQ(p, record.EndRecordOffset);
-    const size_t dataEnd = p + 22 + GetU16(&image[p + 20]);
-    ASSERT_LE(dataEnd, image.size());
-    EXPECT_EQ(Bytes(image.begin() + static_cast<long>(dataEnd), image.end()), Bytes(image.size() - dataEnd, 0));
+    EXPECT_EQ(p + 22 + GetU16(&image[p + 20]), image.size()) << "the file ends with the archive";
 }
 
-// The appended bytes are one more section, and outside the fields the builder fills the
-// program part is the stub byte for byte.
-TEST_P(FixtureImage, AppendedDataIsTheLastSection) {
+// The strings block is one more section, the archive after it outside every section, and
+// outside the fields the builder fills the program part is the stub byte for byte.
+TEST_P(FixtureImage, StringsAreTheLastSectionAndTheArchiveFollows) {
     const Bytes image = Build();
     RecordView record{};
     ASSERT_TRUE(ReadRecord(image, record));
@@ -163,20 +163,20 @@ TEST_P(FixtureImage, AppendedDataIsTheLastSection) {
     ASSERT_EQ(after.SectionCount, before.SectionCount + 1);
     const unsigned char* last = before.Section(stub_, before.SectionCount - 1);
     const unsigned char* added = after.Section(image, before.SectionCount);
-    // In memory the section holds the strings block only; its raw data runs to the file's end.
-    const uint32_t stringsSize = record.ArchiveOffset - record.StringsOffset;
     const uint32_t align = before.SectionAlignment;
     const uint32_t virtualAddress = (GetU32(last + 12) + GetU32(last + 8) + align - 1) / align * align;
+    const uint32_t rawStart = GetU32(added + 20), rawSize = GetU32(added + 16);
 
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(added), 8), "_kelvor_");
-    EXPECT_EQ(GetU32(added + 8), stringsSize);
+    EXPECT_EQ(rawStart, stub_.size());
+    EXPECT_EQ(rawSize % before.FileAlignment, 0u);
+    EXPECT_LE(rawStart, record.StringsOffset);
+    EXPECT_EQ(rawStart + rawSize, record.ArchiveOffset) << "the strings end the section";
+    EXPECT_EQ(GetU32(added + 8), rawSize);
     EXPECT_EQ(GetU32(added + 12), virtualAddress);
-    EXPECT_EQ(GetU32(added + 16), image.size() - record.StringsOffset);
-    EXPECT_EQ(GetU32(added + 20), record.StringsOffset);
     EXPECT_EQ(GetU32(added + 36), 0x40000040u);
-    EXPECT_EQ(image.size() % before.FileAlignment, 0u);
-    EXPECT_EQ(after.SizeOfImage, (virtualAddress + stringsSize + align - 1) / align * align);
-    EXPECT_EQ(GetU32(&image[after.Nt + 32]), GetU32(&stub_[before.Nt + 32]) + GetU32(added + 16));
+    EXPECT_EQ(after.SizeOfImage, (virtualAddress + rawSize + align - 1) / align * align);
+    EXPECT_EQ(GetU32(&image[after.Nt + 32]), GetU32(&stub_[before.Nt + 32]) + rawSize);
 
     Bytes program(image.begin(), image.begin() + static_cast<long>(stub_.size())), expected = stub_;
     for (Bytes* b : {&program, &expected}) {

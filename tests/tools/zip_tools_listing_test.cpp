@@ -68,16 +68,15 @@ TEST(ZipToolsListing, EveryToolReadsTheSameNamesAndFiles) {
     expected = Normalized(expected);
     ASSERT_EQ(expected.size(), 10u);
 
-    // The padding after the archive is its comment's: the archive ends where the file does.
+    // The archive ends where the file does, as a plain ZIP's.
     const Bytes bytes = ReadBytes(image);
     RecordView record{};
     ASSERT_TRUE(ReadRecord(bytes, record));
     EXPECT_EQ(record.EndRecordOffset + 22 + GetU16(&bytes[record.EndRecordOffset + 20]), bytes.size());
 
     const std::string quoted = ShellQuoted(image);
-    // Without -tzip, 7z takes the image for the PE file it also is: the archive lies inside the
-    // program's last section. With it, nothing after the archive may warn.
-    const CommandResult sevenZip = RunCommand(Utf8Locale + "7z l -tzip -slt " + quoted);
+    // 7z, told nothing of the type, finds the archive after the program, with nothing to warn of.
+    const CommandResult sevenZip = RunCommand(Utf8Locale + "7z l -slt " + quoted);
     EXPECT_NE(sevenZip.Output.find("\nType = zip\n"), std::string::npos) << sevenZip.Output;
     EXPECT_EQ(sevenZip.Output.find("Warning"), std::string::npos) << sevenZip.Output;
     EXPECT_EQ(sevenZip.Output.find("WARNING"), std::string::npos) << sevenZip.Output;
@@ -87,7 +86,7 @@ TEST(ZipToolsListing, EveryToolReadsTheSameNamesAndFiles) {
         std::vector<std::string> (*Names)(const std::string& output);
     } tools[] = {
         {"unzip -l", RunCommand(Utf8Locale + "unzip -l " + quoted), UnzipNames},
-        {"7z l -tzip", sevenZip, SevenZipNames},
+        {"7z l", sevenZip, SevenZipNames},
         {"bsdtar -tf", RunCommand(Utf8Locale + "bsdtar -tf " + quoted), Lines},
         {"zipfile", RunCommand(Utf8Locale + PythonList + quoted), Lines},
     };
@@ -105,7 +104,7 @@ TEST(ZipToolsListing, EveryToolReadsTheSameNamesAndFiles) {
         std::string Command;  // OUT is the folder to unzip into
     } extractions[] = {
         {"unzip", "unzip -q " + quoted + " -d OUT"},
-        {"7z x -tzip", "7z x -tzip -y -bd -oOUT " + quoted + " >/dev/null"},
+        {"7z x", "7z x -y -bd -oOUT " + quoted + " >/dev/null"},
         {"bsdtar -xf", "mkdir OUT && bsdtar -xf " + quoted + " -C OUT"},
         {"zipfile", "python3 -m zipfile -e " + quoted + " OUT"},
     };
