@@ -50,6 +50,12 @@ target_link_options(recording_archiver PRIVATE -static -s)
 add_dependencies(engine_tests_win32 recording_archiver)
 target_compile_definitions(engine_tests_win32 PRIVATE
                            KELVOR_RECORDING_ARCHIVER="Z:${CMAKE_BINARY_DIR}/recording_archiver.exe")
+# The program an image runs after unzipping, as the tests pack it: it records how it was started.
+add_executable(recording_setup ${PROJECT_SOURCE_DIR}/tests/run_program/recording_setup.cpp)
+target_link_options(recording_setup PRIVATE -static -s)
+add_dependencies(engine_tests_win32 recording_setup)
+target_compile_definitions(engine_tests_win32 PRIVATE
+                           KELVOR_RECORDING_SETUP="Z:${CMAKE_BINARY_DIR}/recording_setup.exe")
 
 # A set split by a real tool for the spanned runs: four volumes of at most 64 KB.
 set(SPLIT_SET_DIR ${CMAKE_BINARY_DIR}/info-zip-split)

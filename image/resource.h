@@ -8,12 +8,12 @@ enum ControlId : int {
     // The main dialog.
     InstructionTextId = 101,
     OverwriteBoxId = 102,
-    EmptyTextId = 103,
+    RunCommandTextId = 103,  // with RunBoxId: the program run after unzipping, when the image names one
     HelpId = 104,
     FolderLabelId = 105,
     FolderEditId = 106,
     StatusLineId = 109,
-    HiddenBoxId = 111,
+    RunBoxId = 111,
     AboutId = 112,
     ArchiverId = 113,
     BrowseId = 115,

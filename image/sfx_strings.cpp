@@ -1,8 +1,9 @@
-// Reading the strings block: default folder, prompt, caption and information text.
+// Reading the strings block: default folder, program to run, prompt, caption and information text.
 #include "image/sfx_strings.h"
 #include <windows.h>
 #include "engine/archive_reader.h"
 #include "engine/archive_seek.h"
+#include "engine/run_program.h"
 #include "engine/target_path.h"
 #include "image/records/sfx_config.h"
 #include "startup/runtime/fatal_error.h"
@@ -43,7 +44,7 @@ void ReadSfxStrings() {
     const char* at = block;
     const char* const end = block + n;
     TakeString(&at, end, TargetFolder, TargetFolderSize);
-    TakeString(&at, end, nullptr, 0);
+    TakeString(&at, end, (SfxConfig.Flags & SfxRunAfterUnzip) ? RunCommand : nullptr, RunCommandSize);
     if (at < end && *at) {
         StartupPrompt = static_cast<char*>(LocalAlloc(LMEM_ZEROINIT, StartupPromptSize));
         TakeString(&at, end, StartupPrompt, StartupPromptSize);

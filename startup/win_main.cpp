@@ -7,6 +7,9 @@
 #include "engine/display_name.h"
 #include "engine/encryption_header.h"
 #include "engine/output_sink.h"
+#include "engine/run_program.h"
+#include "engine/target_path.h"
+#include "engine/temp_folder.h"
 #include "image/image_checks.h"
 #include "image/load_image.h"
 #include "image/records/message_table.h"
@@ -111,6 +114,15 @@ void RunMainDialog() {
         GlobalUnlock(memory);
     }
     if (memory) GlobalFree(memory);
+    MainWindow = nullptr;  // boxes after the dialog have no owner
+}
+
+// Removes the temporary folder, if one was made, whatever became of the run and the program;
+// says so when something in use had to stay.
+void LeaveTempFolder() {
+    if (!RemoveTempFolder() || AutoMode) return;
+    wsprintfA(MessageBuffer, TempFolderLeftText, TargetFolder);
+    MessageBoxA(nullptr, MessageBuffer, ProgramCaption, MB_ICONWARNING);
 }
 
 void Teardown() {
@@ -147,7 +159,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) {
 
     std::jmp_buf point;
     RecoveryPoint = &point;
-    if (ArmRecoveryPoint(point)) return ProgramExitCode;
+    if (ArmRecoveryPoint(point)) {
+        LeaveTempFolder();
+        return ProgramExitCode;
+    }
     LoadImage();
     if (!CheckEntryPoint()) {
         MessageBoxA(nullptr, MessageText(MsgImageDamaged), ProgramCaption, MB_ICONERROR);
@@ -173,6 +188,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) {
     if (!ShowStartupPrompt()) return ExitCancelled;
     AutoMode = ParseOptions(arguments, (SfxConfig.Flags & SfxAutoMode) != 0);
     RunMainDialog();
+    // The program's exit code is the image's: a caller waiting for the image sees the setup's.
+    const int code = RunWhenDone ? static_cast<int>(RunProgram()) : ProgramExitCode;
+    LeaveTempFolder();
     Teardown();
-    return ProgramExitCode;
+    return code;
 }

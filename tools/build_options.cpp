@@ -177,6 +177,21 @@ constexpr Option Options[] = {
      },
      "pack the one FILE given as a file even when it is a ZIP\n"
      "archive, which is otherwise appended as it is"},
+    {"--run", "\"PROGRAM [ARGUMENTS]\"",
+     [](const std::string& v, CommandLine& l) {
+         l.Settings.Flags |= SfxRunAfterUnzip;
+         return v.empty() ? "--run needs a program" : Set(l.Settings.Run, v);
+     },
+     "start PROGRAM, a file of the archive (.exe, .cmd, .bat or\n"
+     ".msi; quoted when its name holds blanks), once the files are\n"
+     "unzipped, in the folder they went to, and wait for it; the\n"
+     "image ends with its exit code. ARGUMENTS are passed as\n"
+     "written; {folder} in them becomes that folder, quoted when it\n"
+     "holds blanks. The main dialog offers it in a check box"},
+    {"--temp", nullptr, SetFlag<SfxTempFolder>,
+     "with --run: unzip into a new folder under the user's\n"
+     "temporary folder, run PROGRAM there, then remove the folder\n"
+     "and everything in it; the main dialog asks for no folder"},
     {"--level", "N",
      [](const std::string& v, CommandLine& l) {
          if (v.size() != 1 || v[0] < '0' || v[0] > '9') return "--level takes 0 to 9, not '" + v + "'";
@@ -285,6 +300,7 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
     if (line.SetProgram && line.VolumeSize) return "--set-program and --span exclude each other";
     if (line.SetProgram && line.AsFile) return "--set-program and --as-file exclude each other";
     if (line.Arch && !line.StubPath.empty()) return "--stub and --arch exclude each other";
+    if (seen.count("--temp") && !seen.count("--run")) return "--temp needs --run";
     if (line.OutPath.empty()) return "no output: give --out FILE";
     if (line.Inputs.empty()) return "nothing to append: give a folder, files and folders, or a ZIP archive";
     if (seen.count("--password") && line.Password.empty()) return "--password needs a non-empty password";

@@ -11,6 +11,7 @@ enum class CrcCoverage { None, Whole, AfterHeaders };
 
 struct SfxSettings {
     std::string Folder;   // strings block string 1
+    std::string Run;      // string 2: "PROGRAM [ARGUMENTS]" to start after unzipping, with SfxRunAfterUnzip
     std::string Prompt;   // string 3
     std::string Caption;  // string 4
     std::string Info;     // string 5

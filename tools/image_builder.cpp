@@ -1,6 +1,7 @@
 // Image assembly: stub with its strings section, rewritten archive after it, record, image CRC.
 #include "tools/image_builder.h"
 #include "tools/program_part.h"
+#include "tools/program_to_run.h"
 #include "tools/zip_archive.h"
 #include "tools/zip_rewrite.h"
 
@@ -15,6 +16,10 @@ BuildError BuildImage(const Bytes& stub, const ByteSource& zip, const SfxSetting
     if (!problem.empty()) return {ErrorSource::Archive, problem};
     error = SumEntries(archive, summary);
     if (error.Source != ErrorSource::None) return error;
+    if (settings.Flags & SfxRunAfterUnzip) {
+        problem = CheckProgramToRun(archive, settings.Run);
+        if (!problem.empty()) return {ErrorSource::Settings, problem};
+    }
 
     // The image CRC covers none of the archive, so only the program part is kept to be filled in.
     // The archive follows every section, as a plain ZIP after a program: tools that open the

@@ -1,6 +1,7 @@
 // A set's program from its last volume's central directory.
 #include "tools/set_program.h"
 #include "tools/program_part.h"
+#include "tools/program_to_run.h"
 #include "tools/zip_archive.h"
 
 BuildError BuildSetProgram(const Bytes& stub, const ByteSource& lastVolume, const SfxSettings& settings, Bytes& program,
@@ -16,6 +17,10 @@ BuildError BuildSetProgram(const Bytes& stub, const ByteSource& lastVolume, cons
     summary = SetSummary{};
     error = SumEntries(archive, summary.Image);
     if (error.Source != ErrorSource::None) return error;
+    if (settings.Flags & SfxRunAfterUnzip) {
+        problem = CheckProgramToRun(archive, settings.Run);
+        if (!problem.empty()) return {ErrorSource::Settings, problem};
+    }
 
     uint32_t stringsOffset = 0;
     program = ProgramWithStrings(stub, layout.Pe, strings, stringsOffset);

@@ -3,6 +3,7 @@
 #include <deque>
 #include <iterator>
 #include "tools/program_part.h"
+#include "tools/program_to_run.h"
 #include "tools/zip_archive.h"
 
 namespace {
@@ -24,6 +25,10 @@ BuildError BuildSpannedSet(const Bytes& stub, const ByteSource& zip, const SfxSe
     summary = SetSummary{};
     error = SumEntries(archive, summary.Image);
     if (error.Source != ErrorSource::None) return error;
+    if (settings.Flags & SfxRunAfterUnzip) {
+        problem = CheckProgramToRun(archive, settings.Run);
+        if (!problem.empty()) return {ErrorSource::Settings, problem};
+    }
 
     // The record holds nothing of where volumes end, so the program is final before they are
     // written. No end record in this file to check at start: it lies on the last disk.

@@ -14,10 +14,8 @@ struct StringSlot {
 }  // namespace
 
 std::string MakeStringsBlock(const SfxSettings& settings, Bytes& block) {
-    // String 2 is read past by the stub and always written empty.
-    const std::string unused;
     const StringSlot slots[] = {{"--folder", &settings.Folder, 260},
-                                {nullptr, &unused, 0},
+                                {"--run", &settings.Run, 512},
                                 {"--prompt", &settings.Prompt, 513},
                                 {"--caption", &settings.Caption, 64},
                                 {"--info", &settings.Info, 511}};

@@ -6,7 +6,9 @@
 #include "engine/archive_walker.h"
 #include "engine/output_sink.h"
 #include "engine/path_text.h"
+#include "engine/run_program.h"
 #include "engine/target_path.h"
+#include "engine/temp_folder.h"
 #include "image/records/message_table.h"
 #include "image/records/sfx_config.h"
 #include "image/resource.h"
@@ -14,6 +16,7 @@
 #include "startup/runtime/fatal_error.h"
 #include "startup/runtime/message_box.h"
 #include "startup/runtime/program_state.h"
+#include "startup/runtime/system_reason.h"
 #include "ui/center_window.h"
 #include "ui/default_folder.h"
 #include "ui/format_text.h"
@@ -44,6 +47,26 @@ void ShowControl(HWND dialog, int id, int show) {
     if (HWND control = GetDlgItem(dialog, id)) ShowWindow(control, show);
 }
 
+// The program the image runs after unzipping, offered checked with its command below. A
+// temporary folder leaves the user nothing to choose: the dialog shows what happens, and unzips.
+void ShowRunChoice(HWND dialog, const char* name) {
+    if (!RunCommand[0]) {
+        ShowControl(dialog, RunBoxId, SW_HIDE);
+        return;
+    }
+    SetDlgItemTextA(dialog, RunCommandTextId, RunCommand);
+    if (!(SfxConfig.Flags & SfxTempFolder)) {
+        SetDlgItemTextA(dialog, RunBoxId, RunBoxText);
+        CheckDlgButton(dialog, RunBoxId, BST_CHECKED);
+        return;
+    }
+    for (int id : {int{FolderLabelId}, int{FolderEditId}, int{BrowseId}, int{OverwriteBoxId}, int{RunBoxId}})
+        ShowControl(dialog, id, SW_HIDE);
+    char text[300];
+    wsprintfA(text, TempInstructionsText, lstrlenA(name) > LongestNamedFile ? MessageText(MsgThisFile) : name);
+    SetDlgItemTextA(dialog, InstructionTextId, text);
+}
+
 void InitMainDialog(HWND dialog) {
     if (DbcsFont) SendMessageA(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(DbcsFont), TRUE);
     CenterOnScreen(dialog);
@@ -68,9 +91,9 @@ void InitMainDialog(HWND dialog) {
         GetCurrentDirectoryA(TargetFolderSize, TargetFolder);
     SetDlgItemTextA(dialog, FolderEditId, TargetFolder);
     MainWindow = dialog;
-    ShowControl(dialog, HiddenBoxId, SW_HIDE);
+    ShowRunChoice(dialog, name);
     ShowStatus(dialog, "");
-    if (AutoMode) PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    if (AutoMode || (SfxConfig.Flags & SfxTempFolder)) PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     SetForegroundWindow(dialog);
     SetActiveWindow(dialog);
 }
@@ -117,6 +140,11 @@ void FinishRun(HWND dialog, int result) {
         return;
     }
     ProgramExitCode = ExitUnzipped;
+    if (RunCommand[0] && ((SfxConfig.Flags & SfxTempFolder) || IsDlgButtonChecked(dialog, RunBoxId) == BST_CHECKED)) {
+        RunWhenDone = true;
+        EndDialog(dialog, 1);
+        return;
+    }
     char text[300];
     wsprintfA(text, MessageText(MsgFilesUnzipped), FilesDone);
     ShowStatus(dialog, text);
@@ -124,6 +152,29 @@ void FinishRun(HWND dialog, int result) {
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     else
         ShowMessageBox(text, MB_OK);
+}
+
+// The folder box's folder, or the temporary folder made for the program to run; false after
+// the box that says why there is none.
+bool ChooseTargetFolder(HWND dialog) {
+    if (SfxConfig.Flags & SfxTempFolder) {
+        if (CreateTempFolder()) return true;
+        char reason[200];
+        SystemReason(GetLastError(), reason, sizeof reason);
+        wsprintfA(MessageBuffer, TempFolderFailedText, reason);
+        ShowMessageBox(MessageBuffer, MB_ICONERROR);
+        return false;
+    }
+    GetDlgItemTextA(dialog, FolderEditId, TargetFolder, TargetFolderSize);
+    if (!TargetFolder[0]) {
+        ShowMessageBox(MessageText(MsgNoFolder), MB_ICONERROR);
+        return false;
+    }
+    if (FolderHasUnsupportedChars(TargetFolder)) {
+        ShowMessageBox(UnsupportedFolderText, MB_ICONERROR);
+        return false;
+    }
+    return true;
 }
 
 // The Unzip command's steps; button 1 stays disabled while they run. The exit code is the
@@ -135,12 +186,7 @@ void UnzipCommand(HWND dialog) {
     SendDlgItemMessageA(dialog, IDCANCEL, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
     EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
     OverwriteWithoutPrompt = IsDlgButtonChecked(dialog, OverwriteBoxId) == BST_CHECKED;
-    GetDlgItemTextA(dialog, FolderEditId, TargetFolder, TargetFolderSize);
-    if (!TargetFolder[0]) {
-        ShowMessageBox(MessageText(MsgNoFolder), MB_ICONERROR);
-        ProgramExitCode = ExitFailed;
-    } else if (FolderHasUnsupportedChars(TargetFolder)) {
-        ShowMessageBox(UnsupportedFolderText, MB_ICONERROR);
+    if (!ChooseTargetFolder(dialog)) {
         ProgramExitCode = ExitFailed;
     } else {
         ShowStatus(dialog, "");

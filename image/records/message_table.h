@@ -55,3 +55,10 @@ constexpr char UnnamedPathText[] =
     "Kelvor cannot be started on %s: its path holds characters\nthat the system's code page cannot show.";
 constexpr char UnsupportedFolderText[] =
     "The selected folder contains unsupported\ncharacters, please choose a different folder.";
+constexpr char RunBoxText[] = "&Run when the files are unzipped:";
+constexpr char TempInstructionsText[] =
+    "The files of %s are unzipped into a temporary folder, where the program below is run. The folder is removed "
+    "afterwards.";
+constexpr char CannotStartProgramText[] = "Cannot start %s:\n%s";
+constexpr char TempFolderFailedText[] = "Cannot create a temporary folder to unzip into:\n%s";
+constexpr char TempFolderLeftText[] = "Some items are in use and stay in the temporary folder\n%s";

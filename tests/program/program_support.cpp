@@ -134,3 +134,11 @@ FolderLink::~FolderLink() {
 }
 
 bool FolderLink::Made() const { return IsLink(link_); }
+
+void RemoveWithUnixRm(const std::string& path) {
+    const std::string unixPath = UnixPath(path);
+    if (unixPath.empty()) return;
+    StartUnixProgram("Z:\\bin\\rm -rf " + Quoted(unixPath));
+    for (int waited = 0; waited < 10000 && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; waited += 20)
+        Sleep(20);
+}

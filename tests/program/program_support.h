@@ -51,3 +51,7 @@ public:
 private:
     std::string link_;
 };
+
+// Removes what stands at path, links included, as rm -rf does: Windows programs under Wine
+// cannot remove a link to a folder. Waits until it is gone.
+void RemoveWithUnixRm(const std::string& path);

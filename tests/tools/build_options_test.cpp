@@ -183,6 +183,7 @@ TEST(BuildOptions, EveryOptionTheHelpShowsIsTaken) {
         std::vector<std::string> args = {name};
         if (!value.empty()) args.push_back(value);
         if (name == "--span-names") args.insert(args.end(), {"--span", "1M"});
+        if (name == "--temp") args.insert(args.end(), {"--run", "setup.exe"});
         if (name != "--out") args.insert(args.end(), {"--out", "x"});
         args.push_back("a.zip");
         CommandLine line;
@@ -190,7 +191,7 @@ TEST(BuildOptions, EveryOptionTheHelpShowsIsTaken) {
         EXPECT_EQ(line.Inputs, std::vector<std::string>{"a.zip"});
         options++;
     }
-    EXPECT_EQ(options, 24u);
+    EXPECT_EQ(options, 26u);
 }
 
 // Sets or clears an environment variable for one scope.

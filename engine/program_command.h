@@ -1,0 +1,20 @@
+// The command line that starts the program an image runs after unzipping, composed as text.
+#pragma once
+#include <cstddef>
+
+enum class ProgramKind { Unknown, Direct, Script, Installer };
+
+// What the name's extension, in any case, makes of it: .exe is started directly, .cmd and .bat
+// through cmd.exe, .msi through msiexec.exe; Unknown for anything else.
+ProgramKind KindOfProgram(const char* name);
+
+// Copies command's program name (its quoted stretch, or its first word) into name (size bytes)
+// and returns where its arguments start, blanks skipped; null when there is no name or it does
+// not fit.
+const char* SplitRunCommand(const char* command, char* name, size_t size);
+
+// Writes into line (size bytes) the command line that starts program, a full path, of that kind
+// with arguments as written, each "{folder}" in them replaced by folder, quoted when folder holds
+// a blank or a character cmd.exe reads as its own. False when it does not fit.
+bool ComposeCommandLine(ProgramKind kind, const char* program, const char* arguments, const char* folder, char* line,
+                        size_t size);

@@ -1,0 +1,84 @@
+// The program run after unzipping: its kind, its name and arguments, the command line that starts it.
+#include <gtest/gtest.h>
+#include "engine/program_command.h"
+
+namespace {
+
+TEST(ProgramCommand, KindFollowsTheExtensionInAnyCase) {
+    const struct {
+        const char* Name;
+        ProgramKind Kind;
+    } cases[] = {
+        {"setup.exe", ProgramKind::Direct},      {"SUB\\SETUP.EXE", ProgramKind::Direct},
+        {"install.cmd", ProgramKind::Script},    {"install.Bat", ProgramKind::Script},
+        {"product.msi", ProgramKind::Installer}, {"readme.txt", ProgramKind::Unknown},
+        {"setup.exe.txt", ProgramKind::Unknown}, {"exe", ProgramKind::Unknown},
+        {"setupexe", ProgramKind::Unknown},      {"", ProgramKind::Unknown},
+    };
+    for (const auto& c : cases) EXPECT_EQ(KindOfProgram(c.Name), c.Kind) << c.Name;
+}
+
+TEST(ProgramCommand, SplitsTheNameFromItsArguments) {
+    const struct {
+        const char* Command;
+        const char* Name;       // null: refused
+        const char* Arguments;
+    } cases[] = {
+        {"setup.exe", "setup.exe", ""},
+        {"setup.exe /S  /D={folder}", "setup.exe", "/S  /D={folder}"},
+        {"\"my setup.exe\"   /q", "my setup.exe", "/q"},
+        {"\"sub\\a b.cmd\"x", "sub\\a b.cmd", "x"},
+        {"\"open.exe", "open.exe", ""},
+        {"", nullptr, nullptr},
+        {" setup.exe", nullptr, nullptr},
+        {"\"\" /S", nullptr, nullptr},
+        {"0123456789ab.exe /S", nullptr, nullptr},  // 16 characters: no room for the terminator
+        {"0123456789a.exe /S", "0123456789a.exe", "/S"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Command);
+        char name[16];
+        const char* arguments = SplitRunCommand(c.Command, name, sizeof name);
+        if (!c.Name) {
+            EXPECT_EQ(arguments, nullptr);
+            continue;
+        }
+        ASSERT_NE(arguments, nullptr);
+        EXPECT_STREQ(name, c.Name);
+        EXPECT_STREQ(arguments, c.Arguments);
+    }
+}
+
+TEST(ProgramCommand, CommandLinesQuoteThePathAndTheFolderWhereCmdWouldSplitThem) {
+    const struct {
+        ProgramKind Kind;
+        const char* Program;
+        const char* Arguments;
+        const char* Folder;
+        const char* Line;  // null: refused
+    } cases[] = {
+        {ProgramKind::Direct, "C:\\t\\setup.exe", "", "C:\\t", "\"C:\\t\\setup.exe\""},
+        {ProgramKind::Direct, "C:\\t\\setup.exe", "/D={folder} {folder}", "C:\\t",
+         "\"C:\\t\\setup.exe\" /D=C:\\t C:\\t"},
+        {ProgramKind::Direct, "C:\\my t\\s.exe", "/D={folder}", "C:\\my t", "\"C:\\my t\\s.exe\" /D=\"C:\\my t\""},
+        {ProgramKind::Direct, "C:\\A&B\\s.exe", "{folder}", "C:\\A&B", "\"C:\\A&B\\s.exe\" \"C:\\A&B\""},
+        {ProgramKind::Direct, "C:\\t\\s.exe", "{Folder} {folder", "C:\\t", "\"C:\\t\\s.exe\" {Folder} {folder"},
+        {ProgramKind::Script, "C:\\t\\x.cmd", "a \"b c\"", "C:\\t", "cmd.exe /d /s /c \"\"C:\\t\\x.cmd\" a \"b c\"\""},
+        {ProgramKind::Script, "C:\\t\\x.bat", "", "C:\\t", "cmd.exe /d /s /c \"\"C:\\t\\x.bat\"\""},
+        {ProgramKind::Installer, "C:\\t\\p.msi", "/qn", "C:\\t", "msiexec.exe /i \"C:\\t\\p.msi\" /qn"},
+        {ProgramKind::Unknown, "C:\\t\\r.txt", "", "C:\\t", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Program);
+        char line[80];
+        const bool made = ComposeCommandLine(c.Kind, c.Program, c.Arguments, c.Folder, line, sizeof line);
+        ASSERT_EQ(made, c.Line != nullptr);
+        if (made) EXPECT_STREQ(line, c.Line);
+    }
+    // A line that would not fit is refused whole, never cut.
+    char line[20];
+    EXPECT_TRUE(ComposeCommandLine(ProgramKind::Direct, "C:\\t\\s.exe", "{folder}", "C:\\t", line, sizeof line));
+    EXPECT_FALSE(ComposeCommandLine(ProgramKind::Direct, "C:\\t\\s.exe", "{folder}{folder}", "C:\\t", line, sizeof line));
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+// Stands in for a setup program in tests: appends its command line and current folder, a line
+// each, to the file KELVOR_SETUP_LOG names; with KELVOR_SETUP_LINK, leaves a symbolic link named
+// "outside" in its folder to that folder; ends with the exit code KELVOR_SETUP_EXIT gives, 0 without.
+#include <windows.h>
+#include <initializer_list>
+
+namespace {
+
+// Wine's Unix path for a Windows one; a Windows program cannot make a link itself, ln can.
+bool UnixPath(const char* path, char* unix, DWORD size) {
+    using UnixFileNameCall = char*(CDECL*)(LPCWSTR);
+    const auto convert = reinterpret_cast<UnixFileNameCall>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
+    wchar_t wide[MAX_PATH];
+    if (!convert || !MultiByteToWideChar(CP_ACP, 0, path, -1, wide, MAX_PATH)) return false;
+    char* converted = convert(wide);
+    if (!converted) return false;
+    lstrcpynA(unix, converted, static_cast<int>(size));
+    HeapFree(GetProcessHeap(), 0, converted);
+    return true;
+}
+
+void MakeLink(const char* folder, const char* target) {
+    char unixFolder[MAX_PATH], unixTarget[MAX_PATH], command[3 * MAX_PATH], link[MAX_PATH];
+    if (!UnixPath(folder, unixFolder, MAX_PATH) || !UnixPath(target, unixTarget, MAX_PATH)) return;
+    wsprintfA(command, "Z:\\bin\\ln -s \"%s\" \"%s/outside\"", unixTarget, unixFolder);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) return;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    // ln runs on its own: what it makes shows when it is done.
+    wsprintfA(link, "%s\\outside", folder);
+    for (int waited = 0; waited < 10000 && GetFileAttributesA(link) == INVALID_FILE_ATTRIBUTES; waited += 20) Sleep(20);
+}
+
+}  // namespace
+
+int main() {
+    char log[MAX_PATH], folder[MAX_PATH], value[MAX_PATH];
+    if (!GetEnvironmentVariableA("KELVOR_SETUP_LOG", log, sizeof log)) return 100;
+    GetCurrentDirectoryA(MAX_PATH, folder);
+    HANDLE file = CreateFileA(log, FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 101;
+    DWORD written = 0;
+    for (const char* text : {static_cast<const char*>(GetCommandLineA()), "\n", static_cast<const char*>(folder), "\n"})
+        WriteFile(file, text, lstrlenA(text), &written, nullptr);
+    CloseHandle(file);
+    if (GetEnvironmentVariableA("KELVOR_SETUP_LINK", value, sizeof value)) MakeLink(folder, value);
+    if (!GetEnvironmentVariableA("KELVOR_SETUP_EXIT", value, sizeof value)) return 0;
+    int code = 0;
+    for (const char* p = value; *p >= '0' && *p <= '9'; p++) code = code * 10 + (*p - '0');
+    return code;
+}
