@@ -4,6 +4,7 @@
 #include <zlib.h>
 #include <cstdio>
 #include <string>
+#include "image/records/sfx_config.h"
 #include "tests/program/program_support.h"
 
 namespace {
@@ -109,6 +110,16 @@ int main(int argc, char** argv) {
         DrivenProgram program;
         HWND dialog = StartToDialog(program, MakeFixtureImage(folder, "info-zip-6.zip", settings));
         shot &= Shoot(dialog, out + "\\main-dialog.png");
+        if (dialog) PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        program.WaitForExit();
+    }
+    {   // The dialog of an image that runs its setup program after unzipping.
+        SfxSettings runs = settings;
+        runs.Run = "setup.exe /S";
+        runs.Flags |= SfxRunAfterUnzip;
+        DrivenProgram program;
+        HWND dialog = StartToDialog(program, MakeImage(folder, MakeZip({{"setup.exe", Bytes{'M', 'Z'}}}), runs));
+        shot &= Shoot(dialog, out + "\\run-program.png");
         if (dialog) PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
         program.WaitForExit();
     }
