@@ -13,6 +13,7 @@
 #include "image/sfx_strings.h"
 #include "startup/runtime/fatal_error.h"
 #include "startup/runtime/message_box.h"
+#include "startup/runtime/notice.h"
 #include "startup/runtime/program_state.h"
 #include "ui/center_window.h"
 #include "ui/default_folder.h"
@@ -81,6 +82,13 @@ void OnSetFont(HWND dialog) {
         if (GetDlgItem(dialog, id)) SendDlgItemMessageA(dialog, id, WM_SETFONT, reinterpret_cast<WPARAM>(DbcsFont), TRUE);
 }
 
+// A folder that cannot be used: the user may type another; unattended, nobody will.
+void RefuseFolder(HWND dialog, const char* text) {
+    ShowNotice(text, MB_ICONERROR);
+    ProgramExitCode = ExitFailed;
+    if (AutoMode) EndDialog(dialog, 1);
+}
+
 // Small archives show the meter only when a run is still young after half a second.
 void StartMeter(HWND dialog) {
     MeterShown = false;
@@ -137,11 +145,9 @@ void UnzipCommand(HWND dialog) {
     OverwriteWithoutPrompt = IsDlgButtonChecked(dialog, OverwriteBoxId) == BST_CHECKED;
     GetDlgItemTextA(dialog, FolderEditId, TargetFolder, TargetFolderSize);
     if (!TargetFolder[0]) {
-        ShowMessageBox(MessageText(MsgNoFolder), MB_ICONERROR);
-        ProgramExitCode = ExitFailed;
+        RefuseFolder(dialog, MessageText(MsgNoFolder));
     } else if (FolderHasUnsupportedChars(TargetFolder)) {
-        ShowMessageBox(UnsupportedFolderText, MB_ICONERROR);
-        ProgramExitCode = ExitFailed;
+        RefuseFolder(dialog, UnsupportedFolderText);
     } else {
         ShowStatus(dialog, "");
         if (!AskPassword(dialog)) {

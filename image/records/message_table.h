@@ -55,3 +55,5 @@ constexpr char UnnamedPathText[] =
     "Kelvor cannot be started on %s: its path holds characters\nthat the system's code page cannot show.";
 constexpr char UnsupportedFolderText[] =
     "The selected folder contains unsupported\ncharacters, please choose a different folder.";
+// Unattended, a file already there is kept unless the image or its command line said otherwise.
+constexpr char KeptFileText[] = "File %s already exists: kept.";

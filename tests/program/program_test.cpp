@@ -120,7 +120,7 @@ void MoveEndRecord(Bytes& image) { image.insert(image.begin() + RecordField(imag
 
 TEST(Program, StopsBeforeTheDialogWithOneBox) {
     const StopCase cases[] = {
-        {"info", " -auto C:\\x -info", nullptr, CrcCoverage::None, "About this archive", Unzipped},
+        {"info", " -noauto C:\\x-info", nullptr, CrcCoverage::None, "About this archive", Unzipped},
         {"changed byte", "", ChangeCoveredByte, CrcCoverage::Whole, HeaderCorrupt, Failed},
         {"incomplete", "", MarkIncomplete, CrcCoverage::None,
          "This is an incomplete self-extractor;\nplease re-create the file and try again.", Failed},
