@@ -21,14 +21,14 @@ bool ConfirmOverwriteOf(const Char* path) {
     if (OverwriteWithoutPrompt || !PathExists(path)) return true;
     if (MeterShown) ShowMeterPosition();
     SetCurrentName(path);
-    char question[320];
+    char text[320];
     if (AutoMode) {
-        wsprintfA(question, KeptFileText, CurrentName);
-        WriteConsoleLine(question);
+        wsprintfA(text, KeptFileText, CurrentName);
+        WriteConsoleLine(text);
         return false;
     }
-    wsprintfA(question, MessageText(MsgOverwriteQuestion), CurrentName);
-    switch (ShowMessageBox(question, MB_YESNOCANCEL)) {
+    wsprintfA(text, MessageText(MsgOverwriteQuestion), CurrentName);
+    switch (ShowMessageBox(text, MB_YESNOCANCEL)) {
         case IDYES: return true;
         case IDNO: return false;
         default: Unwind(RunCancelled);
