@@ -108,6 +108,9 @@ TEST(Options, SwitchesThenAutoWithAFolder) {
     std::strcpy(TargetFolder, "C:\\Default");
     RunSwitches switches;
     const char* rest = TakeRunSwitches(arguments, switches);
+    EXPECT_EQ(switches.Existing, ExistingFiles::Overwrite);
+    ASSERT_NE(switches.Password, nullptr);
+    EXPECT_EQ(std::string(switches.Password, switches.PasswordLength), "my secret");
     EXPECT_TRUE(UnattendedByArguments(rest, false));
     EXPECT_TRUE(ParseOptions(rest, false));
     EXPECT_STREQ(TargetFolder, "C:\\My dest");
