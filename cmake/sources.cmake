@@ -15,11 +15,13 @@ kelvor_sources(ENGINE_WIN32_SOURCES engine archive_reader.cpp archive_seek.cpp a
                central_directory.cpp display_name.cpp encryption_header.cpp extract_entry.cpp file_system.cpp
                memory_unpack.cpp output_sink.cpp replace_file.cpp run_program.cpp run_questions.cpp
                spanned_volumes.cpp target_path.cpp temp_folder.cpp zip_signatures.cpp)
-# The system calls the tests replace with scripts: message boxes and a drive's volume label.
+# The system calls the tests replace with scripts: message boxes, console lines and a drive's volume
+# label.
 kelvor_sources(SCRIPTED_BY_TESTS_SOURCES engine volume_label_query.cpp)
-list(APPEND SCRIPTED_BY_TESTS_SOURCES ${PROJECT_SOURCE_DIR}/startup/runtime/message_box.cpp)
+list(APPEND SCRIPTED_BY_TESTS_SOURCES ${PROJECT_SOURCE_DIR}/startup/runtime/message_box.cpp
+     ${PROJECT_SOURCE_DIR}/startup/runtime/console_line.cpp)
 
-kelvor_sources(RUNTIME_SOURCES startup/runtime abort_poll.cpp fatal_error.cpp program_state.cpp
+kelvor_sources(RUNTIME_SOURCES startup/runtime abort_poll.cpp fatal_error.cpp notice.cpp program_state.cpp
                recovery_point.cpp system_reason.cpp)
 kelvor_sources(IMAGE_RECORD_SOURCES image/records message_table.cpp sfx_config.cpp)
 kelvor_sources(IMAGE_SOURCES image image_checks.cpp load_image.cpp sfx_strings.cpp unpack_messages.cpp)
@@ -58,7 +60,8 @@ kelvor_sources(ENGINE_HOST_TEST_SOURCES tests/engine_host archiver_command_test.
 kelvor_sources(ENGINE_TEST_SOURCES tests/engine crafted_archive_test.cpp default_folder_test.cpp
                extract_run_test.cpp format_text_test.cpp image_checks_test.cpp load_image_test.cpp
                memory_unpack_test.cpp message_table_test.cpp meter_test.cpp password_dialog_test.cpp
-               real_archives_test.cpp request_disk_test.cpp run_failures_test.cpp sfx_strings_test.cpp)
+               real_archives_test.cpp request_disk_test.cpp run_failures_test.cpp sfx_strings_test.cpp
+               unattended_test.cpp)
 kelvor_sources(ENGINE_TEST_SUPPORT_SOURCES tests/engine_support crafted_archives.cpp engine_harness.cpp
                scripted_boxes.cpp scripted_labels.cpp zip_writer.cpp)
 list(APPEND ENGINE_TEST_SUPPORT_SOURCES ${PROJECT_SOURCE_DIR}/tests/ui_driver/ui_driver.cpp

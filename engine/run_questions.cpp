@@ -1,4 +1,5 @@
-// The questions a run puts to the user, one box each, worded from the message table.
+// The questions a run puts to the user, one box each, worded from the message table; in
+// unattended mode, the answers nobody is there to give.
 #include "engine/run_questions.h"
 #include <windows.h>
 #include "engine/display_name.h"
@@ -7,6 +8,7 @@
 #include "engine/progress.h"
 #include "engine/target_path.h"
 #include "image/records/message_table.h"
+#include "startup/runtime/console_line.h"
 #include "startup/runtime/fatal_error.h"
 #include "startup/runtime/message_box.h"
 #include "startup/runtime/program_state.h"
@@ -19,9 +21,14 @@ bool ConfirmOverwriteOf(const Char* path) {
     if (OverwriteWithoutPrompt || !PathExists(path)) return true;
     if (MeterShown) ShowMeterPosition();
     SetCurrentName(path);
-    char question[320];
-    wsprintfA(question, MessageText(MsgOverwriteQuestion), CurrentName);
-    switch (ShowMessageBox(question, MB_YESNOCANCEL)) {
+    char text[320];
+    if (AutoMode) {
+        wsprintfA(text, KeptFileText, CurrentName);
+        WriteConsoleLine(text);
+        return false;
+    }
+    wsprintfA(text, MessageText(MsgOverwriteQuestion), CurrentName);
+    switch (ShowMessageBox(text, MB_YESNOCANCEL)) {
         case IDYES: return true;
         case IDNO: return false;
         default: Unwind(RunCancelled);
@@ -32,12 +39,17 @@ bool ConfirmOverwriteOf(const Char* path) {
 
 bool ConfirmOverwrite() { return EntryNameIsWide ? ConfirmOverwriteOf(WideEntryPath) : ConfirmOverwriteOf(EntryPath); }
 
-int AskAboutUnlabelledDisk(uint16_t n) {
+int AskAboutUnlabelledDisk(uint16_t n, const wchar_t* volume) {
     wsprintfA(MessageBuffer, MessageText(MsgBadDiskLabel), n);
-    return ShowMessageBox(MessageBuffer, MB_ABORTRETRYIGNORE | MB_ICONQUESTION);
+    if (!AutoMode) return ShowMessageBox(MessageBuffer, MB_ABORTRETRYIGNORE | MB_ICONQUESTION);
+    if (PathExists(volume)) return IDIGNORE;
+    WriteConsoleLine(MessageBuffer);
+    return IDABORT;
 }
 
 bool AskForDisk(uint16_t n, const char* drive) {
     wsprintfA(MessageBuffer, MessageText(MsgInsertDisk), n, drive);
-    return ShowMessageBox(MessageBuffer, MB_OKCANCEL) == IDOK;
+    if (!AutoMode) return ShowMessageBox(MessageBuffer, MB_OKCANCEL) == IDOK;
+    WriteConsoleLine(MessageBuffer);
+    return false;
 }

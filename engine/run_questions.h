@@ -1,11 +1,14 @@
 // The questions a run puts to the user, one box each: overwriting a file, a disk without a
-// readable label, the next disk of a set.
+// readable label, the next disk of a set. In unattended mode none waits: each answers at once
+// as below, with a console line for what it gives up on.
 #pragma once
 #include <cstdint>
 
-// Whether the entry's file may be written; unwinds with RunCancelled on Cancel.
+// Whether the entry's file may be written; unwinds with RunCancelled on Cancel. Unattended, an
+// existing file is kept unless OverwriteWithoutPrompt.
 bool ConfirmOverwrite();
-// Disk n's label could not be read: IDABORT, IDRETRY or IDIGNORE.
-int AskAboutUnlabelledDisk(uint16_t n);
-// Whether the user put disk n into drive and pressed OK.
+// Disk n's label could not be read: IDABORT, IDRETRY or IDIGNORE. Unattended, Ignore when
+// n's volume file is there, else Abort.
+int AskAboutUnlabelledDisk(uint16_t n, const wchar_t* volume);
+// Whether the user put disk n into drive and pressed OK. Unattended, false: another disk is in.
 bool AskForDisk(uint16_t n, const char* drive);

@@ -44,10 +44,12 @@ void RequestDisk(uint16_t n, bool exe) {
         ArchiveFile = 0;
     }
     const char drive[] = {OwnDrive(), ':', '\0'};
+    wchar_t path[OwnPathSize + 4];
+    VolumeFilePath(path, exe);
     for (;;) {
         VolumeLabelDisk = ReadVolumeLabelDisk(OwnDrive());
         while (VolumeLabelDisk == NoDiskLabel) {
-            switch (AskAboutUnlabelledDisk(n)) {
+            switch (AskAboutUnlabelledDisk(n, path)) {
                 case IDABORT: AbortRun();
                 case IDIGNORE: VolumeLabelDisk = n; break;
                 default: VolumeLabelDisk = ReadVolumeLabelDisk(OwnDrive()); break;
@@ -57,8 +59,6 @@ void RequestDisk(uint16_t n, bool exe) {
         if (VolumeLabelDisk == n) break;
         if (!AskForDisk(n, drive)) AbortRun();
     }
-    wchar_t path[OwnPathSize + 4];
-    VolumeFilePath(path, exe);
     ArchiveFile = OpenForReading(path, true);
     if (ArchiveFile == HFILE_ERROR) {
         ArchiveFile = 0;

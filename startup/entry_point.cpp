@@ -17,7 +17,7 @@ void RestrictDllSearch() {
 
 extern "C" void WINAPI KelvorEntry() {
     RestrictDllSearch();
-    // WinMain takes the arguments writable: the option word is upper-cased in place.
+    // WinMain takes the arguments writable: a password given on them is blanked in place.
     char* arguments = const_cast<char*>(ArgumentString(GetCommandLineA()));
     ExitProcess(static_cast<UINT>(WinMain(GetModuleHandleA(nullptr), nullptr, arguments, 0)));
 }

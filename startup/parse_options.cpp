@@ -1,8 +1,53 @@
-// Command-line options: finding the arguments, "-info", AUTO and NOAUTO.
+// Command-line options: finding the arguments, the run switches, "-info", AUTO and NOAUTO.
 #include "startup/parse_options.h"
 #include <cstring>
 #include "engine/target_path.h"
 #include "image/records/message_table.h"
+#include "image/records/sfx_config.h"
+
+namespace {
+
+// Messages 9 and 7, for the scan made before the table exists.
+constexpr char AutoWord[] = "AUTO", NoAutoWord[] = "NOAUTO";
+
+char Upper(char c) { return static_cast<char>(c & ~0x20); }
+
+// Whether the option word at p starts with word, its letters compared with bit 0x20 cleared up
+// to the first blank.
+bool WordStarts(const char* p, const char* word) {
+    for (; *word; p++, word++)
+        if (!*p || *p == ' ' || Upper(*p) != *word) return false;
+    return true;
+}
+
+// The option word after the first '-' or '/', or null when there is none long enough.
+const char* OptionWord(const char* arguments, const char* autoWord) {
+    const char* p = arguments;
+    while (*p && *p != '-' && *p != '/') p++;
+    if (!*p) return nullptr;
+    p++;
+    return std::strlen(p) < std::strlen(autoWord) ? nullptr : p;
+}
+
+bool IsSwitch(const char* p, char letter) {
+    return (p[0] == '-' || p[0] == '/') && Upper(p[1]) == letter && (p[2] == ' ' || p[2] == '\0');
+}
+
+// The password after "-p": up to the closing quote when quoted, else up to a blank. Returns
+// where the switch ends, or null when no password follows.
+char* TakePassword(char* p, RunSwitches& switches) {
+    while (*p == ' ') p++;
+    const bool quoted = *p == '"';
+    if (quoted) p++;
+    char* end = p;
+    while (*end && *end != (quoted ? '"' : ' ')) end++;
+    if (end == p) return nullptr;
+    switches.Password = p;
+    switches.PasswordLength = static_cast<unsigned>(end - p);
+    return quoted && *end ? end + 1 : end;
+}
+
+}  // namespace
 
 const char* ArgumentString(const char* commandLine) {
     if (!*commandLine) return commandLine;
@@ -12,19 +57,45 @@ const char* ArgumentString(const char* commandLine) {
     return *p ? p + 1 : p;
 }
 
+char* TakeRunSwitches(char* arguments, RunSwitches& switches) {
+    char* rest = arguments;
+    for (;;) {
+        char* p = rest;
+        while (*p == ' ') p++;
+        if (IsSwitch(p, 'O')) {
+            switches.Existing = ExistingFiles::Overwrite;
+            rest = p + 2;
+        } else if (IsSwitch(p, 'N')) {
+            switches.Existing = ExistingFiles::Keep;
+            rest = p + 2;
+        } else if (IsSwitch(p, 'P')) {
+            char* end = TakePassword(p + 2, switches);
+            if (!end) return rest;
+            rest = end;
+        } else {
+            return rest;
+        }
+    }
+}
+
+bool OverwritesExisting(ExistingFiles choice, uint32_t flags) {
+    switch (choice) {
+        case ExistingFiles::Overwrite: return true;
+        case ExistingFiles::Keep: return false;
+        case ExistingFiles::AsBuilt: break;
+    }
+    return (flags & SfxOverwriteWithoutPrompt) && !(flags & SfxKeepExisting);
+}
+
 bool HasInfoOption(const char* arguments) { return std::strstr(arguments, "-info") != nullptr; }
 
-bool ParseOptions(char* arguments, bool autoMode) {
+bool ParseOptions(const char* arguments, bool autoMode) {
     const char* const autoWord = MessageText(MsgAuto);
     const char* const noAutoWord = MessageText(MsgNoAuto);
-    char* p = arguments;
-    while (*p && *p != '-' && *p != '/') p++;
-    if (!*p) return autoMode;
-    p++;
-    if (std::strlen(p) < std::strlen(autoWord)) return autoMode;
-    for (char* q = p; *q && *q != ' '; q++) *q = static_cast<char>(*q & ~0x20);
-    if (std::strncmp(p, noAutoWord, std::strlen(noAutoWord)) == 0) return false;
-    if (std::strncmp(p, autoWord, std::strlen(autoWord)) != 0) return autoMode;
+    const char* p = OptionWord(arguments, autoWord);
+    if (!p) return autoMode;
+    if (WordStarts(p, noAutoWord)) return false;
+    if (!WordStarts(p, autoWord)) return autoMode;
     p += std::strlen(autoWord);
     while (*p == ' ') p++;
     if (!*p) return true;
@@ -35,4 +106,11 @@ bool ParseOptions(char* arguments, bool autoMode) {
     if (quoted)
         if (char* close = std::strchr(TargetFolder, '"')) *close = '\0';
     return true;
+}
+
+bool UnattendedByArguments(const char* arguments, bool autoMode) {
+    const char* p = OptionWord(arguments, AutoWord);
+    if (!p) return autoMode;
+    if (WordStarts(p, NoAutoWord)) return false;
+    return WordStarts(p, AutoWord) || autoMode;
 }

@@ -16,10 +16,12 @@
 #include "image/records/sfx_config.h"
 #include "image/sfx_strings.h"
 #include "startup/parse_options.h"
+#include "startup/runtime/notice.h"
 #include "startup/runtime/program_state.h"
 #include "startup/runtime/recovery_point.h"
 #include "ui/main_dialog.h"
 #include "ui/meter.h"
+#include "ui/password_dialog.h"
 
 namespace {
 
@@ -92,14 +94,17 @@ void FindOwnPath() {
     ShowableName(OwnPath, ShownOwnPath, OwnPathSize);
 }
 
-// Shows the prompt; false when the user declined.
+// Shows the prompt; false when the user declined. Unattended, nobody is there to read it.
 bool ShowStartupPrompt() {
     if (!StartupPrompt) return true;
-    const char* caption = (SfxConfig.Flags & SfxCustomCaption) && CustomCaption[0] ? CustomCaption : ProgramCaption;
-    UINT buttons = MB_OK;
-    if (SfxConfig.Flags & SfxPromptAsks) buttons = (SfxConfig.Flags & SfxPromptOkCancel) ? MB_OKCANCEL : MB_YESNO;
-    const int answer = MessageBoxA(nullptr, StartupPrompt, caption, buttons | MB_TASKMODAL);
-    if (answer == IDNO || answer == IDCANCEL) return false;
+    if (!AutoMode) {
+        const char* caption =
+            (SfxConfig.Flags & SfxCustomCaption) && CustomCaption[0] ? CustomCaption : ProgramCaption;
+        UINT buttons = MB_OK;
+        if (SfxConfig.Flags & SfxPromptAsks) buttons = (SfxConfig.Flags & SfxPromptOkCancel) ? MB_OKCANCEL : MB_YESNO;
+        const int answer = MessageBoxA(nullptr, StartupPrompt, caption, buttons | MB_TASKMODAL);
+        if (answer == IDNO || answer == IDCANCEL) return false;
+    }
     LocalFree(StartupPrompt);
     StartupPrompt = nullptr;
     return true;
@@ -118,11 +123,11 @@ void RunMainDialog() {
 }
 
 // Removes the temporary folder, if one was made, whatever became of the run and the program;
-// says so when something in use had to stay.
+// says so (unattended, on the console) when something in use had to stay.
 void LeaveTempFolder() {
-    if (!RemoveTempFolder() || AutoMode) return;
+    if (!RemoveTempFolder()) return;
     wsprintfA(MessageBuffer, TempFolderLeftText, TargetFolder);
-    MessageBoxA(nullptr, MessageBuffer, ProgramCaption, MB_ICONWARNING);
+    ShowNotice(MessageBuffer, MB_ICONWARNING);
 }
 
 void Teardown() {
@@ -156,6 +161,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) {
     MessageBuffer = AllocateText(MessageBufferSize);
     if (!CustomCaption || !InfoText || !MessageBuffer) return ExitFailed;  // nothing could be shown
     FindOwnPath();
+    // Unattended mode is known before the image is checked, so that no start-up box waits.
+    RunSwitches switches;
+    const char* const options = TakeRunSwitches(arguments, switches);
+    if (switches.Password) {
+        GivePassword(switches.Password, switches.PasswordLength);
+        FillMemory(switches.Password, switches.PasswordLength, ' ');  // no later search finds "-info" in it
+    }
+    const bool builtUnattended = (SfxConfig.Flags & SfxAutoMode) != 0;
+    AutoMode = UnattendedByArguments(options, builtUnattended);
 
     std::jmp_buf point;
     RecoveryPoint = &point;
@@ -165,28 +179,28 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) {
     }
     LoadImage();
     if (!CheckEntryPoint()) {
-        MessageBoxA(nullptr, MessageText(MsgImageDamaged), ProgramCaption, MB_ICONERROR);
+        ShowNotice(MessageText(MsgImageDamaged), MB_ICONERROR);
         return ExitFailed;
     }
     if (HasInfoOption(arguments)) {
-        MessageBoxA(nullptr, InfoText, ProgramCaption, MB_OK);
+        ShowNotice(InfoText, MB_OK);
         return ExitUnzipped;
     }
     const unsigned major = LOBYTE(LOWORD(version));
     if ((version & 0x80000000) && major < 4) {
-        MessageBoxA(nullptr, MessageText(MsgNeedsWindows95), ProgramCaption, MB_OK);
+        ShowNotice(MessageText(MsgNeedsWindows95), MB_OK);
         return ExitFailed;
     }
     Windows4OrLater = major >= 4;
     if (SfxConfig.CompleteMarker == 0) {
-        MessageBoxA(nullptr, MessageText(MsgIncomplete), ProgramCaption, MB_ICONERROR);
+        ShowNotice(MessageText(MsgIncomplete), MB_ICONERROR);
         return ExitFailed;
     }
-    OverwriteWithoutPrompt = (SfxConfig.Flags & SfxOverwriteWithoutPrompt) != 0;
+    OverwriteWithoutPrompt = OverwritesExisting(switches.Existing, SfxConfig.Flags);
     EntryEncrypted = (SfxConfig.Flags & SfxPasswordProtected) != 0;
     RegisterMeterClass(instance);
     if (!ShowStartupPrompt()) return ExitCancelled;
-    AutoMode = ParseOptions(arguments, (SfxConfig.Flags & SfxAutoMode) != 0);
+    AutoMode = ParseOptions(options, builtUnattended);
     RunMainDialog();
     // The program's exit code is the image's: a caller waiting for the image sees the setup's.
     const int code = RunWhenDone ? static_cast<int>(RunProgram()) : ProgramExitCode;

@@ -124,9 +124,15 @@ constexpr Option Options[] = {
      "characters"},
     {"--auto", nullptr, SetFlag<SfxAutoMode>,
      "unzip without waiting for the user (the image's command line\n"
-     "can still say NOAUTO); the exit code tells what happened"},
+     "can still say NOAUTO): no prompt, no question, no box; the\n"
+     "exit code tells what happened, and errors go to the console"},
     {"--overwrite", nullptr, SetFlag<SfxOverwriteWithoutPrompt>,
-     "the \"overwrite files without prompting\" box starts checked"},
+     "the \"overwrite files without prompting\" box starts checked;\n"
+     "unattended, existing files are overwritten"},
+    {"--keep-existing", nullptr, SetFlag<SfxKeepExisting>,
+     "unattended, every existing file is kept, each named on the\n"
+     "console (also the default when neither this nor --overwrite\n"
+     "is given); the image's -o switch still overwrites"},
     {"--password-protected", nullptr, SetFlag<SfxPasswordProtected>,
      "ask for the password before unzipping; set by itself when\n"
      "any entry of the archive is encrypted"},
@@ -301,6 +307,8 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
     if (line.SetProgram && line.AsFile) return "--set-program and --as-file exclude each other";
     if (line.Arch && !line.StubPath.empty()) return "--stub and --arch exclude each other";
     if (seen.count("--temp") && !seen.count("--run")) return "--temp needs --run";
+    if (seen.count("--keep-existing") && seen.count("--overwrite"))
+        return "--keep-existing and --overwrite exclude each other";
     if (line.OutPath.empty()) return "no output: give --out FILE";
     if (line.Inputs.empty()) return "nothing to append: give a folder, files and folders, or a ZIP archive";
     if (seen.count("--password") && line.Password.empty()) return "--password needs a non-empty password";
@@ -351,10 +359,13 @@ const char* HelpText() {
         "Options:\n" +
         OptionsHelp() +
         "\n"
-        "Run unattended (--auto, or the image started with -auto [FOLDER]), the image ends\n"
-        "with exit code\n"
-        "  0  the files were unzipped (also when some overwrites were declined), or -info\n"
-        "  1  a failure: an error box, a damaged or cut image, a missing disk\n"
+        "Run unattended (--auto, or the image started with -auto [FOLDER]), the image waits\n"
+        "for nobody: it shows no prompt, asks nothing and shows no box; an error goes to\n"
+        "the console (or standard error) as one line. Before -auto, the image takes -o\n"
+        "(overwrite existing files), -n (keep them) and -p PASSWORD, which win over what\n"
+        "the image was built with. It ends with exit code\n"
+        "  0  the files were unzipped (also when existing files were kept), or -info\n"
+        "  1  a failure: an error, a damaged or cut image, a missing disk or password\n"
         "  2  the user cancelled: Abort, Cancel, No at the prompt, or the dialog closed\n"
         "     before anything was unzipped\n"
         "\n"

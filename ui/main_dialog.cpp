@@ -15,6 +15,7 @@
 #include "image/sfx_strings.h"
 #include "startup/runtime/fatal_error.h"
 #include "startup/runtime/message_box.h"
+#include "startup/runtime/notice.h"
 #include "startup/runtime/program_state.h"
 #include "startup/runtime/system_reason.h"
 #include "ui/center_window.h"
@@ -104,6 +105,13 @@ void OnSetFont(HWND dialog) {
         if (GetDlgItem(dialog, id)) SendDlgItemMessageA(dialog, id, WM_SETFONT, reinterpret_cast<WPARAM>(DbcsFont), TRUE);
 }
 
+// A folder that cannot be used: the user may type another; unattended, nobody will.
+void RefuseFolder(HWND dialog, const char* text) {
+    ShowNotice(text, MB_ICONERROR);
+    ProgramExitCode = ExitFailed;
+    if (AutoMode) EndDialog(dialog, 1);
+}
+
 // Small archives show the meter only when a run is still young after half a second.
 void StartMeter(HWND dialog) {
     MeterShown = false;
@@ -155,23 +163,23 @@ void FinishRun(HWND dialog, int result) {
 }
 
 // The folder box's folder, or the temporary folder made for the program to run; false after
-// the box that says why there is none.
+// the folder is refused with the reason.
 bool ChooseTargetFolder(HWND dialog) {
     if (SfxConfig.Flags & SfxTempFolder) {
         if (CreateTempFolder()) return true;
         char reason[200];
         SystemReason(GetLastError(), reason, sizeof reason);
         wsprintfA(MessageBuffer, TempFolderFailedText, reason);
-        ShowMessageBox(MessageBuffer, MB_ICONERROR);
+        RefuseFolder(dialog, MessageBuffer);
         return false;
     }
     GetDlgItemTextA(dialog, FolderEditId, TargetFolder, TargetFolderSize);
     if (!TargetFolder[0]) {
-        ShowMessageBox(MessageText(MsgNoFolder), MB_ICONERROR);
+        RefuseFolder(dialog, MessageText(MsgNoFolder));
         return false;
     }
     if (FolderHasUnsupportedChars(TargetFolder)) {
-        ShowMessageBox(UnsupportedFolderText, MB_ICONERROR);
+        RefuseFolder(dialog, UnsupportedFolderText);
         return false;
     }
     return true;
@@ -186,9 +194,7 @@ void UnzipCommand(HWND dialog) {
     SendDlgItemMessageA(dialog, IDCANCEL, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
     EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
     OverwriteWithoutPrompt = IsDlgButtonChecked(dialog, OverwriteBoxId) == BST_CHECKED;
-    if (!ChooseTargetFolder(dialog)) {
-        ProgramExitCode = ExitFailed;
-    } else {
+    if (ChooseTargetFolder(dialog)) {
         ShowStatus(dialog, "");
         if (!AskPassword(dialog)) {
             EnableWindow(GetDlgItem(dialog, IDOK), TRUE);

@@ -1,20 +1,25 @@
-// The password dialog: its template unpacked at each use, and the password it keeps.
+// The password dialog: its template unpacked at each use, and the password it keeps, or the
+// one the command line gave.
 #include "ui/password_dialog.h"
 #include "engine/archive_reader.h"
 #include "engine/encryption_header.h"
 #include "engine/memory_unpack.h"
+#include "image/records/message_table.h"
 #include "image/records/packed_resources.h"
 #include "image/resource.h"
 #include "startup/runtime/fatal_error.h"
 #include "startup/runtime/program_state.h"
 #include "ui/center_window.h"
 
+bool PasswordGiven;
+
 namespace {
 
 constexpr unsigned TemplateBlockSize = 600, PasswordLimit = 255;
 
-// Replaces PasswordCopy with text; false, the old copy gone, when there is no memory.
-bool KeepPassword(const char* text) {
+// Replaces PasswordCopy with the length bytes of text; false, the old copy gone, when there is
+// no memory.
+bool KeepPassword(const char* text, int length) {
     if (PasswordCopy) {
         char* old = const_cast<char*>(PasswordCopy);
         SecureZeroMemory(old, lstrlenA(old));  // no stale password left in freed memory
@@ -23,17 +28,18 @@ bool KeepPassword(const char* text) {
         GlobalFree(memory);
         PasswordCopy = nullptr;
     }
-    HGLOBAL memory = GlobalAlloc(GMEM_ZEROINIT, lstrlenA(text) + 1);
+    HGLOBAL memory = GlobalAlloc(GMEM_ZEROINIT, length + 1);
     char* copy = memory ? static_cast<char*>(GlobalLock(memory)) : nullptr;
     if (!copy) return false;
-    lstrcpyA(copy, text);
+    CopyMemory(copy, text, length);
     PasswordCopy = copy;
     return true;
 }
 
 void ConfirmPassword(HWND dialog) {
     char text[PasswordLimit];
-    if (GetDlgItemTextA(dialog, PasswordEditId, text, PasswordLimit) > 0 && KeepPassword(text))
+    const int length = GetDlgItemTextA(dialog, PasswordEditId, text, PasswordLimit);
+    if (length > 0 && KeepPassword(text, length))
         EndDialog(dialog, 1);
     SecureZeroMemory(text, sizeof text);
 }
@@ -59,8 +65,13 @@ INT_PTR CALLBACK PasswordDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
 
 }  // namespace
 
+void GivePassword(const char* text, unsigned length) {
+    PasswordGiven = KeepPassword(text, static_cast<int>(length));
+}
+
 bool AskPassword(HWND owner) {
-    if (!EntryEncrypted) return true;
+    if (!EntryEncrypted || PasswordGiven) return true;
+    if (AutoMode) FatalError(MessageText(MsgNoPassword));
     auto* block = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, TemplateBlockSize));
     if (!block) FatalError("no memory for resources");
     UnpackToMemory(PackedPasswordDialog, PackedPasswordDialogSize, block, TemplateBlockSize);

@@ -62,3 +62,5 @@ constexpr char TempInstructionsText[] =
 constexpr char CannotStartProgramText[] = "Cannot start %s:\n%s";
 constexpr char TempFolderFailedText[] = "Cannot create a temporary folder to unzip into:\n%s";
 constexpr char TempFolderLeftText[] = "Some items are in use and stay in the temporary folder\n%s";
+// Unattended, a file already there is kept unless the image or its command line said otherwise.
+constexpr char KeptFileText[] = "File %s already exists: kept.";

@@ -1,13 +1,13 @@
-// Failure reports: one box, then the unwind to the recovery point in force.
+// Failure reports: one box (unattended, one console line), then the unwind to the recovery point in force.
 #include "startup/runtime/fatal_error.h"
 #include <windows.h>
 #include "image/records/message_table.h"
-#include "startup/runtime/message_box.h"
+#include "startup/runtime/notice.h"
 #include "startup/runtime/program_state.h"
 #include "startup/runtime/recovery_point.h"
 
 void FatalError(const char* text) {
-    ShowMessageBox(text, MB_ICONERROR);
+    ShowNotice(text, MB_ICONERROR);
     ProgramExitCode = ExitFailed;
     Unwind(RunAborted);
 }

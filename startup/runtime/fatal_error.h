@@ -1,4 +1,5 @@
-// The one way to end an operation that cannot go on: a box with the text, then the unwind.
+// The one way to end an operation that cannot go on: a box with the text (unattended, a console
+// line), then the unwind.
 #pragma once
 
 // Results of a run, and the codes an unwind carries.

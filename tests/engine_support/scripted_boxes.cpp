@@ -1,11 +1,14 @@
-// The box function of the tests: records, then answers from the script.
+// The box function of the tests: records, then answers from the script; and the console
+// lines, recorded.
 #include "tests/engine_support/scripted_boxes.h"
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <deque>
+#include "startup/runtime/console_line.h"
 #include "startup/runtime/message_box.h"
 
 std::vector<BoxSeen> BoxesSeen;
+std::vector<std::string> ConsoleLinesSeen;
 
 namespace {
 
@@ -17,6 +20,7 @@ void ScriptAnswers(std::vector<int> answers) { Answers.assign(answers.begin(), a
 
 void ResetBoxes() {
     BoxesSeen.clear();
+    ConsoleLinesSeen.clear();
     Answers.clear();
 }
 
@@ -31,3 +35,5 @@ int ShowMessageBox(const char* text, unsigned type) {
     Answers.pop_front();
     return answer;
 }
+
+void WriteConsoleLine(const char* text) { ConsoleLinesSeen.push_back(text); }

@@ -1,4 +1,5 @@
-// Message boxes answered from a script, with every box's text and type recorded.
+// Message boxes answered from a script, with every box's text and type recorded, and the
+// console lines of unattended runs.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -11,6 +12,8 @@ struct BoxSeen {
 
 // Every box shown since the last ResetBoxes.
 extern std::vector<BoxSeen> BoxesSeen;
+// Every console line written since the last ResetBoxes.
+extern std::vector<std::string> ConsoleLinesSeen;
 
 // The answers to the next questions, in order: a button id each (IDYES, IDNO, ...).
 // Boxes with only an OK button need none; a question with no answer left fails the test.

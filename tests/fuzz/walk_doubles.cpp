@@ -12,6 +12,7 @@
 #include "engine/spanned_volumes.h"
 #include "engine/utf8_name.h"
 #include "startup/runtime/abort_poll.h"
+#include "startup/runtime/console_line.h"
 #include "startup/runtime/message_box.h"
 #include "tests/fuzz/walk_world.h"
 
@@ -496,6 +497,8 @@ int ShowMessageBox(const char*, unsigned type) {
     if ((type & 0xF) != MB_YESNOCANCEL) return IDOK;
     return World.Questions++ % 2 ? IDNO : IDYES;
 }
+
+void WriteConsoleLine(const char*) {}
 
 void RequestDisk(uint16_t, bool) { std::abort(); }
 bool PollForAbort() { return false; }

@@ -22,7 +22,8 @@ constexpr const char* Damaged =
     "Zip file is damaged, truncated, or has been changed since it was created.   If you downloaded this file, try "
     "downloading again.";
 
-// Local headers that say other than the central directory: refused before anything is written.
+// Local headers that say other than the central directory: refused before anything is written,
+// unattended with a console line.
 TEST(CraftedImage, RefusesLocalHeadersTheDirectoryDoesNotList) {
     for (const DisagreeingCase& c : DisagreeingArchives()) {
         SCOPED_TRACE(c.Name);
@@ -31,8 +32,8 @@ TEST(CraftedImage, RefusesLocalHeadersTheDirectoryDoesNotList) {
         CreateDirectoryA(target.c_str(), nullptr);
         DrivenProgram program;
         ASSERT_TRUE(program.Start(Quoted(image) + " -auto " + Quoted(target)));
-        EXPECT_TRUE(program.Answer(Damaged, IDOK)) << program.Transcript();
         EXPECT_EQ(program.WaitForExit(), Failed) << program.Transcript();
+        EXPECT_EQ(program.ConsoleLines(), std::vector<std::string>{Damaged});
         EXPECT_EQ(ListTree(target), std::vector<std::string>{});
     }
 }

@@ -44,6 +44,18 @@ TEST_F(DoubleByte, ATypedFolderWithABackslashByteIsRefused) {
     EXPECT_EQ(program.WaitForExit(), Failed);  // the last Unzip ended in an error box
 }
 
+// Unattended, nobody would type another: the program ends, the refusal on the console.
+TEST_F(DoubleByte, AnUnattendedFolderWithABackslashByteEndsTheProgram) {
+    TempFolder folder;
+    DrivenProgram program;
+    ASSERT_TRUE(program.Start(Quoted(MakeFixtureImage(folder, "info-zip-1.zip")) + " -auto " +
+                              Quoted(folder / BackslashByteName)));
+    EXPECT_EQ(program.WaitForExit(), Failed) << program.Transcript();
+    EXPECT_EQ(program.ConsoleLines(), std::vector<std::string>{"The selected folder contains unsupported characters, "
+                                                               "please choose a different folder."});
+    EXPECT_EQ(ListTree(folder.Path()), std::vector<std::string>{"setup.exe"});
+}
+
 // Names whose characters end in a backslash byte: a file stays a file, a folder is named by
 // its whole characters.
 TEST_F(DoubleByte, EntryNamesWithABackslashByte) {

@@ -8,7 +8,7 @@ namespace {
 
 struct PackedPasswordCase {
     const char* Name;
-    const char* Typed;
+    const char* Given;  // on the command line
     long Exit;
 };
 
@@ -42,19 +42,11 @@ TEST(PackedFolder, UnzipsWithItsPasswordAndNotWithAnother) {
         SCOPED_TRACE(c.Name);
         const std::string target = folder / (std::string("out-") + c.Name);
         DrivenProgram program;
-        ASSERT_TRUE(program.Start(Quoted(image) + " -auto " + Quoted(target)));
-        HWND password = program.WaitForDialogWith(PasswordEditId);
-        ASSERT_NE(password, nullptr);
-        TypeText(password, PasswordEditId, c.Typed);
-        Press(password, IDOK);
-        if (c.Exit == Failed) {
-            // Mostly "Incorrect password specified"; once in 256 the check byte passes and the
-            // data fails its CRC instead.
-            HWND box = program.WaitForBox();
-            ASSERT_NE(box, nullptr) << program.Transcript();
-            Press(box, IDOK);
-        }
+        ASSERT_TRUE(program.Start(Quoted(image) + " -p " + c.Given + " -auto " + Quoted(target)));
         EXPECT_EQ(program.WaitForExit(20000), c.Exit) << program.Transcript();
+        // Mostly "Incorrect password specified"; once in 256 the check byte passes and the data
+        // fails its CRC instead.
+        EXPECT_EQ(program.ConsoleLines().size(), c.Exit == Failed ? 1u : 0u);
         if (c.Exit != Unzipped) continue;
         for (const auto& file : files) EXPECT_EQ(ReadFileBytes(target + "\\" + file.first), file.second) << file.first;
         EXPECT_TRUE(FolderExists(target + "\\empty"));

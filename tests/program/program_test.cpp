@@ -118,20 +118,21 @@ void CutBeforeEndRecord(Bytes& image) { image.resize(RecordField(image, EndRecor
 // One byte more at the archive's start: the end record is no longer where the record says.
 void MoveEndRecord(Bytes& image) { image.insert(image.begin() + RecordField(image, ArchiveOffsetField), 0); }
 
+const StopCase StopCases[] = {
+    {"info", " -noauto C:\\x-info", nullptr, CrcCoverage::None, "About this archive", Unzipped},
+    {"changed byte", "", ChangeCoveredByte, CrcCoverage::Whole, HeaderCorrupt, Failed},
+    {"incomplete", "", MarkIncomplete, CrcCoverage::None,
+     "This is an incomplete self-extractor;\nplease re-create the file and try again.", Failed},
+    {"other entry point recorded", "", RecordOtherEntryPoint, CrcCoverage::None, Damaged, Failed},
+    {"entry point changed, no image CRC", "", ChangeHeaderEntryPoint, CrcCoverage::None, Damaged, Failed},
+    {"entry point changed, image CRC", "", ChangeHeaderEntryPoint, CrcCoverage::AfterHeaders, HeaderCorrupt,
+     Failed},
+    {"moved end record", "", MoveEndRecord, CrcCoverage::Whole, Damaged, Failed},
+    {"cut before the end record", "", CutBeforeEndRecord, CrcCoverage::Whole, Damaged, Failed},
+};
+
 TEST(Program, StopsBeforeTheDialogWithOneBox) {
-    const StopCase cases[] = {
-        {"info", " -auto C:\\x -info", nullptr, CrcCoverage::None, "About this archive", Unzipped},
-        {"changed byte", "", ChangeCoveredByte, CrcCoverage::Whole, HeaderCorrupt, Failed},
-        {"incomplete", "", MarkIncomplete, CrcCoverage::None,
-         "This is an incomplete self-extractor;\nplease re-create the file and try again.", Failed},
-        {"other entry point recorded", "", RecordOtherEntryPoint, CrcCoverage::None, Damaged, Failed},
-        {"entry point changed, no image CRC", "", ChangeHeaderEntryPoint, CrcCoverage::None, Damaged, Failed},
-        {"entry point changed, image CRC", "", ChangeHeaderEntryPoint, CrcCoverage::AfterHeaders, HeaderCorrupt,
-         Failed},
-        {"moved end record", "", MoveEndRecord, CrcCoverage::Whole, Damaged, Failed},
-        {"cut before the end record", "", CutBeforeEndRecord, CrcCoverage::Whole, Damaged, Failed},
-    };
-    for (const StopCase& c : cases) {
+    for (const StopCase& c : StopCases) {
         SCOPED_TRACE(c.Name);
         TempFolder folder;
         SfxSettings settings;
@@ -146,6 +147,25 @@ TEST(Program, StopsBeforeTheDialogWithOneBox) {
         EXPECT_EQ(WindowText(box), "Kelvor Self-Extractor");
         Press(box, IDOK);
         EXPECT_EQ(program.WaitForExit(), c.Exit);
+    }
+}
+
+// Unattended, each stop ends the program without a box, its text one line on the console; so
+// does -info, even inside the folder given with -auto.
+TEST(Program, UnattendedStopsBeforeTheDialogWithOneLine) {
+    for (const StopCase& c : StopCases) {
+        SCOPED_TRACE(c.Name);
+        TempFolder folder;
+        SfxSettings settings;
+        settings.Info = "About this archive";
+        settings.Crc = c.Crc;
+        const std::string image = MakeFixtureImage(folder, "info-zip-1.zip", settings, c.Damage);
+        DrivenProgram program;
+        ASSERT_TRUE(program.Start(Quoted(image) + (c.Damage ? " -auto" : " -auto C:\\x -info")));
+        EXPECT_EQ(program.WaitForExit(), c.Exit);
+        std::string line = c.Box;
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        EXPECT_EQ(program.ConsoleLines(), std::vector<std::string>{line});
     }
 }
 

@@ -27,8 +27,8 @@ std::string WrongPasswordPassingTheCheck(const Bytes& zip, const CraftedEntry& e
 struct ReplaceCase {
     const char* Name;
     Bytes Zip;
-    std::string Password;  // typed in the password dialog when not empty
-    const char* Box;       // how the box the run ends with begins
+    std::string Password;  // given on the command line when not empty
+    const char* Box;       // how the console line the run ends with begins
     long Exit;
 };
 
@@ -55,8 +55,6 @@ std::vector<ReplaceCase> ReplaceCases() {
     };
 }
 
-std::string OverwriteQuestion(const std::string& path) { return "File " + path + " already exists.  Overwrite file?"; }
-
 TEST(Replace, AFailedEntryLeavesTheOldFileAsItWas) {
     for (const ReplaceCase& c : ReplaceCases()) {
         SCOPED_TRACE(c.Name);
@@ -67,19 +65,12 @@ TEST(Replace, AFailedEntryLeavesTheOldFileAsItWas) {
         const std::string image = MakeImageAround(folder, c.Zip, c.Password.empty() ? 0 : SfxPasswordProtected);
 
         DrivenProgram program;
-        ASSERT_TRUE(program.Start(Quoted(image) + " -auto " + Quoted(target)));
-        if (!c.Password.empty()) {
-            HWND password = program.WaitForDialogWith(PasswordEditId);
-            ASSERT_NE(password, nullptr);
-            TypeText(password, PasswordEditId, c.Password);
-            Press(password, IDOK);
-        }
-        ASSERT_TRUE(program.Answer(OverwriteQuestion(target + "\\keep.txt"), IDYES)) << program.Transcript();
-        HWND box = program.WaitForBox();
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(ControlText(box, 0xFFFF).rfind(c.Box, 0), 0u) << ControlText(box, 0xFFFF);
-        Press(box, IDOK);
+        const std::string password = c.Password.empty() ? "" : " -p " + Quoted(c.Password);
+        ASSERT_TRUE(program.Start(Quoted(image) + " -o" + password + " -auto " + Quoted(target)));
         EXPECT_EQ(program.WaitForExit(), c.Exit) << program.Transcript();
+        const std::vector<std::string> lines = program.ConsoleLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind(c.Box, 0), 0u) << lines[0];
         EXPECT_EQ(ReadFileBytes(target + "\\keep.txt"), Text(Original));
         EXPECT_EQ(ListTree(target), std::vector<std::string>{"keep.txt"});
     }
@@ -137,11 +128,10 @@ TEST(FullDisk, AReplacementThatDoesNotFitLeavesTheOldFile) {
     const std::string image = MakeImageAround(folder, MakeZip({{"keep.txt", Bytes(1 << 20, 'n'), 0}}));
 
     DrivenProgram program;
-    ASSERT_TRUE(program.Start(Quoted(image) + " -auto " + Quoted(target)));
-    EXPECT_TRUE(program.Answer(OverwriteQuestion(kept), IDYES)) << program.Transcript();
-    EXPECT_TRUE(program.Answer("Error writing to " + kept + ".  Possible cause: disk full.", IDOK))
-        << program.Transcript();
+    ASSERT_TRUE(program.Start(Quoted(image) + " -o -auto " + Quoted(target)));
     EXPECT_EQ(program.WaitForExit(), Failed) << program.Transcript();
+    EXPECT_EQ(program.ConsoleLines(),
+              std::vector<std::string>{"Error writing to " + kept + ".  Possible cause: disk full."});
     EXPECT_EQ(ReadFileBytes(kept), Text(Original));
     EXPECT_EQ(ListTree(target), std::vector<std::string>{"keep.txt"});
     DeleteFileA(kept.c_str());

@@ -43,41 +43,47 @@ TEST(Password, EmptyOkCancelAndAskedAgainAfterAnEncryptedLastEntry) {
     EXPECT_EQ(program.WaitForExit(), Unzipped);
 }
 
-struct UnattendedPasswordCase {
+struct GivenPasswordCase {
     const char* Name;
-    const char* Typed;  // null: Cancel
-    const char* Box;    // the box that follows, if any
+    const char* Switches;  // before -auto
+    const char* Line;      // the console line the run ends with; null: none
     long Exit;
 };
 
-// Unattended, the exit code is all a caller sees of how the password dialog was answered.
-TEST(Password, AnsweredInAnUnattendedRun) {
-    const UnattendedPasswordCase cases[] = {
-        {"right", "Kelvor-test-1", nullptr, Unzipped},
-        {"wrong", "wrong", "Incorrect password specified", Failed},
-        {"Cancel, then the dialog closed", nullptr, nullptr, Cancelled},
+// Unattended, the password comes from the command line, or the run ends at once without a box;
+// the exit code and the console line tell what happened.
+TEST(Password, GivenToAnUnattendedRun) {
+    const GivenPasswordCase cases[] = {
+        {"right", " -p Kelvor-test-1", nullptr, Unzipped},
+        {"right, quoted, after -n", " -n /P \"Kelvor-test-1\"", nullptr, Unzipped},
+        {"wrong", " -p wrong", "Incorrect password specified", Failed},
+        {"none", "", "No password specified", Failed},
     };
-    for (const UnattendedPasswordCase& c : cases) {
+    for (const GivenPasswordCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TempFolder folder;
-        const std::string image = MakeFixtureImage(folder, "info-zip-encrypted.zip");
+        const std::string image = MakeFixtureImage(folder, "info-zip-encrypted.zip"), target = folder / "out";
         DrivenProgram program;
-        ASSERT_TRUE(program.Start(Quoted(image) + " -auto " + Quoted(folder / "out")));
-        HWND password = program.WaitForDialogWith(PasswordEditId);
-        ASSERT_NE(password, nullptr);
-        if (c.Typed) {
-            TypeText(password, PasswordEditId, c.Typed);
-            Press(password, IDOK);
-        } else {
-            Press(password, IDCANCEL);
-            for (int waited = 0; waited < 5000 && IsWindow(password); waited += 50) Sleep(50);
-            HWND dialog = program.WaitForDialogWith(FolderEditId);
-            ASSERT_NE(dialog, nullptr);
-            PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        }
-        if (c.Box) EXPECT_TRUE(program.Answer(c.Box, IDOK)) << program.Transcript();
+        ASSERT_TRUE(program.Start(Quoted(image) + c.Switches + " -auto " + Quoted(target)));
         EXPECT_EQ(program.WaitForExit(20000), c.Exit) << program.Transcript();
+        EXPECT_EQ(program.ConsoleLines(), c.Line ? std::vector<std::string>{c.Line} : std::vector<std::string>{});
+        if (c.Exit == Unzipped)
+            EXPECT_EQ(ReadFileBytes(target + "\\large\\log.txt"), ReadFileBytes(FixtureFile("sample/large/log.txt")));
     }
+}
+
+// Attended, a password on the command line is taken without the dialog.
+TEST(Password, GivenOnTheCommandLineSkipsTheDialog) {
+    TempFolder folder;
+    const std::string image = MakeFixtureImage(folder, "info-zip-encrypted.zip"), target = folder / "out";
+    DrivenProgram program;
+    HWND dialog = StartToDialog(program, image, " -p Kelvor-test-1");
+    ASSERT_NE(dialog, nullptr);
+    UnzipInto(dialog, target);
+    ASSERT_TRUE(program.Answer("6 file(s) unzipped successfully", IDOK)) << program.Transcript();
+    EXPECT_EQ(ReadFileBytes(target + "\\large\\log.txt"), ReadFileBytes(FixtureFile("sample/large/log.txt")));
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(program.WaitForExit(), Unzipped);
 }
 
 // An archive large enough that the meter shows from the start: a big stored entry, then a

@@ -266,6 +266,14 @@ TEST(SpannedSet, RunsThatEndEarly) {
         ASSERT_TRUE(program.Answer("Please insert disk 2 in drive B:.", IDCANCEL)) << program.Transcript();
         EXPECT_EQ(program.WaitForExit(), Failed);
     }
+    {   // Unattended, nobody will put disk 2 in: the run ends at once, saying so.
+        EmptyDrive('B');
+        InsertDisk('B', files, 1);
+        DrivenProgram program;
+        ASSERT_TRUE(program.Start("B:\\SETUP.EXE -auto " + Quoted(folder / "unattended")));
+        EXPECT_EQ(program.WaitForExit(), Failed) << program.Transcript();
+        EXPECT_EQ(program.ConsoleLines(), std::vector<std::string>{"Please insert disk 2 in drive B:."});
+    }
 }
 
 }  // namespace

@@ -42,8 +42,8 @@ TEST(TargetFolder, ALinkBelowItIsNotFollowed) {
         ASSERT_TRUE(atTop.Made() && inFolder.Made());
         DrivenProgram program;
         ASSERT_TRUE(program.Start(Quoted(image) + " -auto " + Quoted(target)));
-        EXPECT_TRUE(program.Answer(RefusedText(entry), IDOK)) << program.Transcript();
         EXPECT_EQ(program.WaitForExit(), Failed);
+        EXPECT_EQ(program.ConsoleLines(), std::vector<std::string>{RefusedText(entry)});
         EXPECT_EQ(ListTree(outside.Path()), std::vector<std::string>{});
         EXPECT_EQ(ReadFileBytes(target + "\\fine.txt"), Text("fine"));
     }

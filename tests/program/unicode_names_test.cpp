@@ -44,14 +44,14 @@ std::vector<std::string> Sorted(std::vector<std::string> names) {
 
 struct RunOutcome {
     long Exit;
-    std::string Box;  // the text of the box the run ended with, if any
+    std::string Box;  // the console line the run ended with, if any
     std::vector<std::string> Folder;  // everything in the test's folder afterwards, in UTF-8
 };
 
 // Runs an image of zip unattended into folder\in\out (and below it, when deeper is given), so
-// that a name reaching two levels up still lands where the listing sees it; answers the box that
-// ends the run when one is expected.
-RunOutcome RunUnattended(const TempFolder& folder, const Bytes& zip, bool expectBox, const std::string& deeper = "") {
+// that a name reaching two levels up still lands where the listing sees it; takes the console
+// line that ends the run when one is expected.
+RunOutcome RunUnattended(const TempFolder& folder, const Bytes& zip, bool expectLine, const std::string& deeper = "") {
     const std::string image = MakeImageAround(folder, zip);
     std::string target = folder / "in";
     CreateDirectoryA(target.c_str(), nullptr);
@@ -63,11 +63,9 @@ RunOutcome RunUnattended(const TempFolder& folder, const Bytes& zip, bool expect
     DrivenProgram program;
     RunOutcome outcome{-1, "", {}};
     if (!program.Start(Quoted(image) + " -auto " + Quoted(target))) return outcome;
-    if (HWND box = expectBox ? program.WaitForBox() : nullptr) {
-        outcome.Box = ControlText(box, 0xFFFF);
-        Press(box, IDOK);
-    }
     outcome.Exit = program.WaitForExit();
+    const std::vector<std::string> lines = program.ConsoleLines();
+    if (expectLine && !lines.empty()) outcome.Box = lines[0];
     outcome.Folder = ListTreeUtf8(folder.Path());
     return outcome;
 }
@@ -158,7 +156,7 @@ TEST(UnicodeNames, HostileNames) {
 
 // The UTF-16 path must fit the program's path buffers as a narrow one must.
 TEST(UnicodeNames, PathsPastTheLimitsAreRefused) {
-    constexpr const char* TooLong = "Zip contains filenames longer than are allowed by\nWindows.";
+    constexpr const char* TooLong = "Zip contains filenames longer than are allowed by Windows.";
     const std::string deeper(90, 'd');
     const struct {
         const char* Label;

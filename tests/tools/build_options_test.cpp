@@ -51,6 +51,7 @@ const OptionCase OptionCases[] = {
     {{"--info", "Made by\\nKelvor"}, 0, CrcCoverage::AfterHeaders, "\0\0\0\0Made by\nKelvor\0"s},
     {{"--auto"}, SfxAutoMode, CrcCoverage::AfterHeaders, std::string(5, '\0')},
     {{"--overwrite"}, SfxOverwriteWithoutPrompt, CrcCoverage::AfterHeaders, std::string(5, '\0')},
+    {{"--keep-existing"}, SfxKeepExisting, CrcCoverage::AfterHeaders, std::string(5, '\0')},
     {{"--password-protected"}, SfxPasswordProtected, CrcCoverage::AfterHeaders, std::string(5, '\0')},
     {{"--crc", "none"}, 0, CrcCoverage::None, std::string(5, '\0')},
     {{"--crc", "whole"}, 0, CrcCoverage::Whole, std::string(5, '\0')},
@@ -104,6 +105,8 @@ TEST(BuildOptions, RefusesBadCommandLines) {
          "--span-names takes zip or exe, not 'com'"},
         {{"--stub", "s.exe", "--out", "o.exe", "a.zip", "--span", "1M", "--set-program"},
          "--set-program and --span exclude each other"},
+        {{"--stub", "s.exe", "--out", "o.exe", "a.zip", "--overwrite", "--keep-existing"},
+         "--keep-existing and --overwrite exclude each other"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.Args));
@@ -156,12 +159,13 @@ TEST(BuildOptions, HelpNeedsNothingElseAndNamesEveryOption) {
     EXPECT_TRUE(line.Help);
     const std::string help = HelpText();
     for (const char* option : {"--stub", "--out", "--folder", "--prompt ", "--prompt-buttons ok|yesno|okcancel",
-                               "--caption ", "--caption-as-title", "--info", "--auto", "--overwrite",
+                               "--caption ", "--caption-as-title", "--info", "--auto", "--overwrite", "--keep-existing",
                                "--password-protected", "--crc none|whole|after-headers", "--span SIZE",
                                "--span-names zip|exe", "--set-program", "disk1/", "PKBACK# 001", "\\n", "encrypted",
                                "--links refuse|follow|skip", "--mtime SECONDS", "SOURCE_DATE_EPOCH", "random bytes",
                                "--quiet", "--version", "also -h", "or 0 to store them",
-                               "exit code\n  0  the files were unzipped", "  1  a failure", "  2  the user cancelled"})
+                               "exit code\n  0  the files were unzipped", "  1  a failure", "  2  the user cancelled",
+                               "-o\n(overwrite existing files), -n (keep them) and -p PASSWORD"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
@@ -191,7 +195,7 @@ TEST(BuildOptions, EveryOptionTheHelpShowsIsTaken) {
         EXPECT_EQ(line.Inputs, std::vector<std::string>{"a.zip"});
         options++;
     }
-    EXPECT_EQ(options, 26u);
+    EXPECT_EQ(options, 27u);
 }
 
 // Sets or clears an environment variable for one scope.

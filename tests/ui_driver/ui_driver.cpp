@@ -31,23 +31,57 @@ BOOL CALLBACK Visit(HWND window, LPARAM lParam) {
 
 }  // namespace
 
+HANDLE DrivenProgram::OpenConsoleFile() {
+    char folder[MAX_PATH], path[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    GetTempFileNameA(folder, "kvc", 0, path);
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    console_ = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (console_ == INVALID_HANDLE_VALUE) console_ = nullptr;
+    return console_;
+}
+
 bool DrivenProgram::Start(const std::string& commandLine) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = startup.hStdError = OpenConsoleFile();
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
-    return CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_);
+    return CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process_);
 }
 
 bool DrivenProgram::Start(const std::wstring& commandLine) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = startup.hStdError = OpenConsoleFile();
     std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
     line.push_back(L'\0');
-    return CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_);
+    return CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process_);
+}
+
+std::vector<std::string> DrivenProgram::ConsoleLines() const {
+    std::vector<std::string> lines;
+    if (!console_) return lines;
+    std::string text;
+    char block[4096];
+    DWORD got = 0;
+    SetFilePointer(console_, 0, nullptr, FILE_BEGIN);
+    while (ReadFile(console_, block, sizeof block, &got, nullptr) && got) text.append(block, got);
+    for (size_t start = 0, end; start < text.size(); start = end + 1) {
+        end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 DrivenProgram::~DrivenProgram() {
+    if (console_) CloseHandle(console_);
     if (!process_.hProcess) return;
     if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 99);
     CloseHandle(process_.hThread);

@@ -4,10 +4,12 @@
 #include <windows.h>
 #include <functional>
 #include <string>
+#include <vector>
 
 class DrivenProgram {
 public:
-    // Starts the command line; false when it could not be started.
+    // Starts the command line, its standard output and error going to a file of the driver's;
+    // false when it could not be started.
     bool Start(const std::string& commandLine);
     // The same for a command line the ANSI code page cannot hold.
     bool Start(const std::wstring& commandLine);
@@ -29,9 +31,14 @@ public:
     bool Answer(const std::string& text, int button, const std::function<void()>& before = nullptr);
     // Every box seen, with its answer, one line each: says where a script went astray.
     const std::string& Transcript() const { return transcript_; }
+    // The lines the program wrote to its standard error so far, without their line ends.
+    std::vector<std::string> ConsoleLines() const;
 
 private:
     HWND Find(int controlId, const char* title, DWORD milliseconds) const;
+    // The file given to the program as its standard output and error.
+    HANDLE OpenConsoleFile();
+    HANDLE console_ = nullptr;
     PROCESS_INFORMATION process_{};
     std::string transcript_;
 };
