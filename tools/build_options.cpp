@@ -84,6 +84,7 @@ struct Option {
     // Sets what the option gives from its value ("" for one without); returns "" or the one-line error.
     std::string (*Apply)(const std::string& value, CommandLine& line);
     const char* Help;  // lines of the help text, each set in the description column
+    bool Repeats = false;  // may be given more than once
 };
 
 constexpr Option Options[] = {
@@ -130,6 +131,29 @@ constexpr Option Options[] = {
     {"--password-protected", nullptr, SetFlag<SfxPasswordProtected>,
      "ask for the password before unzipping; set by itself when\n"
      "any entry of the archive is encrypted"},
+    {"--icon", "FILE",
+     [](const std::string& v, CommandLine& l) {
+         return v.empty() ? "--icon needs a file name" : Set(l.Settings.Resources.IconPath, v);
+     },
+     "the image's icon: every image of this icon file (.ico)"},
+    {"--version-info", "KEY=VALUE",
+     [](const std::string& v, CommandLine& l) { return AddVersionItem(v, l.Settings.Resources.Version); },
+     "a text of the image's version information, which Windows\n"
+     "shows in its properties; again for each KEY, one of\n"
+     "CompanyName, FileDescription, FileVersion, ProductName,\n"
+     "ProductVersion, LegalCopyright, OriginalFilename,\n"
+     "InternalName, Comments. FileVersion and ProductVersion take\n"
+     "1 to 4 numbers from 0 to 65535 joined by dots (2.1.0.7),\n"
+     "which also become the numeric versions; given one, both\n"
+     "numbers are the same",
+     true},
+    {"--admin", nullptr,
+     [](const std::string&, CommandLine& l) {
+         l.Settings.Resources.Admin = true;
+         return std::string();
+     },
+     "the image asks for administrator rights when it starts: its\n"
+     "manifest requires administrator, not the invoker's rights"},
     {"--crc", "none|whole|after-headers",
      [](const std::string& v, CommandLine& l) {
          return SetCrc(v, l.Settings.Crc) ? "" : "--crc takes none, whole or after-headers, not '" + v + "'";
@@ -268,7 +292,7 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
         const std::string name = args[i] == "-h" ? "--help" : args[i].substr(0, equals);
         const Option* option = FindOption(name);
         if (!option) return "unknown option " + name + " (see --help)";
-        if (!seen.insert(name).second) return name + " given twice";
+        if (!seen.insert(name).second && !option->Repeats) return name + " given twice";
         if (!option->Value && equals != std::string::npos) return name + " takes no value";
         if (option->Value && equals == std::string::npos && i + 1 == args.size()) return name + " needs a value";
         const std::string value = !option->Value                 ? ""

@@ -286,6 +286,16 @@ int Normalize(Build& build) {
     return 0;
 }
 
+// Reads the icon that --icon names into its images; returns 0, or 1 after saying why not.
+int ReadIcon(ResourceSettings& resources) {
+    if (resources.IconPath.empty()) return 0;
+    Bytes icon;
+    const std::string readError = ReadWholeFile(resources.IconPath, icon);
+    if (!readError.empty()) return Fail(readError);
+    const std::string problem = ReadIconFile(icon, resources.Icon);
+    return problem.empty() ? 0 : Refuse(resources.IconPath, problem);
+}
+
 int Run(const std::vector<std::string>& args) {
     CommandLine line;
     const std::string problem = ParseCommandLine(args, line);
@@ -308,6 +318,7 @@ int Run(const std::vector<std::string>& args) {
     Build build(line);
     const std::string readError = ReadWholeFile(line.StubPath, build.Stub);
     if (!readError.empty()) return Fail(readError);
+    if (ReadIcon(line.Settings.Resources)) return 1;
     build.Outputs.Protect(line.StubPath, "the stub");
     for (const std::string& input : line.Inputs) build.Outputs.Protect(input, "the input " + input);
 
