@@ -138,22 +138,22 @@ constexpr Option Options[] = {
      "the image's icon: every image of this icon file (.ico)"},
     {"--version-info", "KEY=VALUE",
      [](const std::string& v, CommandLine& l) { return AddVersionItem(v, l.Settings.Resources.Version); },
-     "a text of the image's version information, which Windows\n"
-     "shows in its properties; again for each KEY, one of\n"
+     "one text of the version information that Windows shows in\n"
+     "the image's properties; given once for each KEY, one of\n"
      "CompanyName, FileDescription, FileVersion, ProductName,\n"
      "ProductVersion, LegalCopyright, OriginalFilename,\n"
      "InternalName, Comments. FileVersion and ProductVersion take\n"
      "1 to 4 numbers from 0 to 65535 joined by dots (2.1.0.7),\n"
-     "which also become the numeric versions; given one, both\n"
-     "numbers are the same",
+     "which are also the version's numbers; either one given alone\n"
+     "gives both numbers",
      true},
     {"--admin", nullptr,
      [](const std::string&, CommandLine& l) {
          l.Settings.Resources.Admin = true;
          return std::string();
      },
-     "the image asks for administrator rights when it starts: its\n"
-     "manifest requires administrator, not the invoker's rights"},
+     "the image asks for administrator rights when it starts (a UAC\n"
+     "prompt): its manifest says requireAdministrator, not asInvoker"},
     {"--crc", "none|whole|after-headers",
      [](const std::string& v, CommandLine& l) {
          return SetCrc(v, l.Settings.Crc) ? "" : "--crc takes none, whole or after-headers, not '" + v + "'";

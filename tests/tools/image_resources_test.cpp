@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include "tests/tools/tools_test_support.h"
+#include "tools/resource_tree.h"
 
 namespace {
 
@@ -325,6 +326,71 @@ TEST(ImageResources, EveryKindOfBuildTakesThem) {
         EXPECT_EQ(record.ImageCrc,
                   IndependentImageCrc(bytes, record.Offset, SectionTableAt(bytes), record.ArchiveOffset));
     }
+}
+
+// The section that holds a program's resources: its address, raw data and raw size.
+struct ResourceSection {
+    uint32_t Rva, RawStart, RawSize;
+};
+
+ResourceSection StubResourceSection(const Bytes& stub) {
+    const uint32_t nt = GetU32(&stub[0x3C]);
+    for (uint32_t i = 0; i < GetU16(&stub[nt + 6]); i++) {
+        const unsigned char* section = &stub[SectionTableAt(stub) + 40 * i];
+        if (std::string(reinterpret_cast<const char*>(section), 5) == ".rsrc")
+            return {GetU32(section + 12), GetU32(section + 20), GetU32(section + 16)};
+    }
+    ADD_FAILURE() << "the stub has no .rsrc section";
+    return {};
+}
+
+// A program's resources in their directory's order as pefile reads them, each as
+// TYPE/NAME/LANGUAGE (wrestool shows a named type's name for each name below it).
+std::vector<std::string> ResourcesAsPefileReadsThem(const std::string& program) {
+    const char* script = R"(
+import pefile, sys
+pe = pefile.PE(sys.argv[1])
+key = lambda entry: str(entry.name) if entry.name is not None else str(entry.id)
+for kind in pe.DIRECTORY_ENTRY_RESOURCE.entries:
+    for name in kind.directory.entries:
+        for language in name.directory.entries:
+            print(key(kind) + "/" + key(name) + "/" + str(language.id))
+)";
+    const CommandResult read = RunCommand("/usr/bin/python3 -c " + ShellQuoted(script) + " " + ShellQuoted(program));
+    EXPECT_EQ(read.ExitCode, 0) << read.Output;
+    return Lines(read.Output);
+}
+
+// Resources named by strings come through in the loader's order: named before numbered, and
+// names by their UTF-16 units.
+TEST(ImageResources, NamedResourcesOfTheStubComeThrough) {
+    TempFolder temp;
+    Bytes stub = ReadBytes(RealStubPath());
+    const ResourceSection section = StubResourceSection(stub);
+    ASSERT_NE(section.RawSize, 0u);
+    const std::vector<Resource> leaves = {
+        {{0, u"KELVOR"}, {0, u"b"}, 0x0409, 0, {'b'}},  {{0, u"KELVOR"}, {0, u"B"}, 0x0407, 0, {'B', 'B'}},
+        {{10, {}}, {0, u"SETUP"}, 0x0409, 0, {'s'}},    {{10, {}}, {7, {}}, 0x0409, 0, {'7'}},
+        {{0, u"ABC"}, {2, {}}, 0x0409, 0, {'2'}},
+    };
+    // The stub's own section takes this tree in place of its manifest.
+    const Bytes tree = WriteResourceTree(leaves, section.Rva);
+    ASSERT_LE(tree.size(), section.RawSize);
+    std::fill_n(stub.begin() + section.RawStart, section.RawSize, 0);
+    std::copy(tree.begin(), tree.end(), stub.begin() + section.RawStart);
+    PutU32(&stub[ResourceEntryAt(stub) + 4], static_cast<uint32_t>(tree.size()));
+    const std::string named = temp.Path("named.exe"), image = temp.Path("setup.exe");
+    WriteBytes(named, stub);
+
+    const CommandResult built = BuildWith(named, image, {"--version-info", "Comments=c"});
+    ASSERT_EQ(built.ExitCode, 0) << built.Output;
+    const std::vector<std::string> expected = {"ABC/2/1033", "KELVOR/B/1031", "KELVOR/b/1033", "10/SETUP/1033",
+                                               "10/7/1033"};
+    EXPECT_EQ(ResourcesAsPefileReadsThem(named), expected);
+    std::vector<std::string> withVersion = expected;
+    withVersion.push_back("16/1/1033");
+    EXPECT_EQ(ResourcesAsPefileReadsThem(image), withVersion);
+    EXPECT_EQ(Text(Extracted(image, "--raw --type=KELVOR --name=B", temp)), "BB");
 }
 
 // What a file needs to be refused as an icon, made from a good one.
