@@ -24,7 +24,13 @@ BuildError PrepareProgram(const Bytes& stub, const SfxSettings& settings, StubLa
     if (!problem.empty()) return {ErrorSource::Stub, problem};
     problem = MakeStringsBlock(settings, parts.Strings);
     if (!problem.empty()) return {ErrorSource::Settings, problem};
-    return MakeImageResources(stub, layout.Pe, settings.Resources, parts.Resources);
+    const BuildError error = MakeImageResources(stub, layout.Pe, settings.Resources, parts.Resources);
+    if (error.Source != ErrorSource::None) return error;
+    // The old tree is cleared: it must not take the record with it.
+    for (const FileSpan& span : parts.Resources.StubTree)
+        if (span.Offset < layout.RecordOffset + sizeof(SfxConfigRecord) && layout.RecordOffset < span.Offset + span.Size)
+            return {ErrorSource::Stub, "its resources overlap its configuration record"};
+    return {};
 }
 
 BuildError SumEntries(const ZipArchive& archive, ImageSummary& summary) {

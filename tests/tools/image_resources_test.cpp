@@ -6,6 +6,7 @@
 #include <functional>
 #include "tests/tools/tools_test_support.h"
 #include "tools/resource_tree.h"
+#include "tools/version_info.h"
 
 namespace {
 
@@ -393,6 +394,34 @@ TEST(ImageResources, NamedResourcesOfTheStubComeThrough) {
     EXPECT_EQ(Text(Extracted(image, "--raw --type=KELVOR --name=B", temp)), "BB");
 }
 
+// The numeric versions: each from its text, or from the other's when only one is given.
+TEST(ImageResources, VersionNumbersComeFromTheTexts) {
+    const struct {
+        std::vector<std::string> Items;
+        uint32_t File[2], Product[2];  // most and least significant halves
+    } cases[] = {
+        {{"Comments=none"}, {0, 0}, {0, 0}},
+        {{"FileVersion=2.1.0.7"}, {0x00020001, 0x00000007}, {0x00020001, 0x00000007}},
+        {{"ProductVersion=3"}, {0x00030000, 0}, {0x00030000, 0}},
+        {{"ProductVersion=5.6.7", "FileVersion=1.2"}, {0x00010002, 0}, {0x00050006, 0x00070000}},
+        {{"FileVersion=65535.0.00.65535"}, {0xFFFF0000, 0x0000FFFF}, {0xFFFF0000, 0x0000FFFF}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Items[0]);
+        VersionInfo info;
+        for (const std::string& item : c.Items) ASSERT_EQ(AddVersionItem(item, info), "");
+        const Bytes resource = VersionResource(info);
+        // The fixed part follows the 6-byte header and "VS_VERSION_INFO" in UTF-16, on 4 bytes.
+        ASSERT_GE(resource.size(), 40u + 52u);
+        EXPECT_EQ(GetU16(&resource[0]), resource.size());
+        EXPECT_EQ(GetU32(&resource[40]), 0xFEEF04BDu);
+        EXPECT_EQ(GetU32(&resource[48]), c.File[0]);
+        EXPECT_EQ(GetU32(&resource[52]), c.File[1]);
+        EXPECT_EQ(GetU32(&resource[56]), c.Product[0]);
+        EXPECT_EQ(GetU32(&resource[60]), c.Product[1]);
+    }
+}
+
 // What a file needs to be refused as an icon, made from a good one.
 Bytes Changed(Bytes icon, const std::function<void(Bytes&)>& change) {
     change(icon);
@@ -404,8 +433,27 @@ TEST(ImageResources, RefusedInOneLine) {
     const std::string icon = temp.Path("logo.ico"), damagedStub = temp.Path("damaged.exe");
     Bytes stub = ReadBytes(RealStubPath());
     ASSERT_FALSE(stub.empty());
+    const Bytes realStub = stub;
     PutU32(&stub[ResourceEntryAt(stub)], 0x7FFF0000);  // the tree far past every section
     WriteBytes(damagedStub, stub);
+    // The manifest's data entry, three levels down the first entries, pointed at the record.
+    stub = realStub;
+    const ResourceSection section = StubResourceSection(stub);
+    const uint32_t root = section.RawStart + GetU32(&stub[ResourceEntryAt(stub)]) - section.Rva;
+    uint32_t entry = root;
+    for (int level = 0; level < 3; level++) entry = root + (GetU32(&stub[entry + 16 + 4]) & 0x7FFFFFFF);
+    RecordView record{};
+    ASSERT_TRUE(ReadRecord(stub, record));
+    const uint32_t nt = GetU32(&stub[0x3C]);
+    for (uint32_t i = 0; i < GetU16(&stub[nt + 6]); i++) {
+        const unsigned char* header = &stub[SectionTableAt(stub) + 40 * i];
+        const uint32_t raw = GetU32(header + 20);
+        if (record.Offset >= raw && record.Offset < raw + GetU32(header + 16))
+            PutU32(&stub[entry], GetU32(header + 12) + static_cast<uint32_t>(record.Offset) - raw);
+    }
+    PutU32(&stub[entry + 4], 8);
+    const std::string overlappingStub = temp.Path("overlapping.exe");
+    WriteBytes(overlappingStub, stub);
     const Bytes good = TestIcon();
     const std::string keys = "CompanyName, FileDescription, FileVersion, ProductName, ProductVersion, "
                              "LegalCopyright, OriginalFilename, InternalName, Comments";
@@ -452,6 +500,8 @@ TEST(ImageResources, RefusedInOneLine) {
          TestStubPath() + ": it has no manifest for --admin to change"},
         {"a damaged tree", {}, {"--admin"}, damagedStub,
          damagedStub + ": the resource directory is damaged: a directory lies outside the program's sections"},
+        {"a manifest in the record", {}, {"--version-info", "Comments=c"}, overlappingStub,
+         overlappingStub + ": its resources overlap its configuration record"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
