@@ -15,12 +15,17 @@ struct TreeReader {
     const PeLayout& Layout;
     uint32_t RootRva;
     std::vector<FileSpan>& Spans;
-    uint64_t DataLeft;  // a damaged tree could name the same data over and over
+    // Every read counts against the program's size: a damaged tree could name the same parts
+    // over and over, and would never end.
+    uint64_t BytesLeft;
+    bool Repeats;
 };
 
 const unsigned char* ReadAt(TreeReader& reader, uint32_t rva, uint32_t size) {
     uint32_t offset = 0;
-    if (!FileOffsetOf(reader.Program, reader.Layout, rva, size, offset)) return nullptr;
+    reader.Repeats = reader.Repeats || size > reader.BytesLeft;
+    if (reader.Repeats || !FileOffsetOf(reader.Program, reader.Layout, rva, size, offset)) return nullptr;
+    reader.BytesLeft -= size;
     reader.Spans.push_back({offset, size});
     return reader.Program.data() + offset;
 }
@@ -49,8 +54,6 @@ std::string ReadLeaf(TreeReader& reader, uint32_t offset, Resource& leaf) {
     const unsigned char* entry = ReadInTree(reader, offset, DataEntrySize);
     if (!entry) return "a data entry lies outside the program's sections";
     const uint32_t size = GetU32(entry + 4);
-    if (size > reader.DataLeft) return "its data add up to more than the program's size";
-    reader.DataLeft -= size;
     const unsigned char* data = ReadAt(reader, GetU32(entry), size);
     if (!data) return "a resource's data lie outside the program's sections";
     leaf.Data.assign(data, data + size);
@@ -162,9 +165,10 @@ size_t NamedCount(const std::vector<Group>& groups) {
 std::string ReadResourceTree(const Bytes& program, const PeLayout& layout, std::vector<Resource>& resources,
                              std::vector<FileSpan>& spans) {
     if (!layout.ResourceEntryAt || !GetU32(&program[layout.ResourceEntryAt])) return "";
-    TreeReader reader{program, layout, GetU32(&program[layout.ResourceEntryAt]), spans, program.size()};
+    TreeReader reader{program, layout, GetU32(&program[layout.ResourceEntryAt]), spans, program.size(), false};
     Resource leaf{};
     const std::string problem = ReadDirectory(reader, 0, 0, leaf, resources);
+    if (reader.Repeats) return "the resource directory is damaged: it names more bytes than the program holds";
     return problem.empty() ? "" : "the resource directory is damaged: " + problem;
 }
 

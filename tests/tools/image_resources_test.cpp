@@ -454,6 +454,23 @@ TEST(ImageResources, RefusedInOneLine) {
     PutU32(&stub[entry + 4], 8);
     const std::string overlappingStub = temp.Path("overlapping.exe");
     WriteBytes(overlappingStub, stub);
+    // 39 types, each the same 39 names, each the same 39 languages of one empty datum: 59,319
+    // leaves from 1,000 bytes.
+    stub = realStub;
+    std::fill_n(stub.begin() + section.RawStart, section.RawSize, 0);
+    const uint32_t fanOut = 39, directory = 16 + 8 * fanOut;
+    for (uint32_t level = 0; level < 3; level++) {
+        const uint32_t at = section.RawStart + level * directory, child = (level + 1) * directory;
+        PutU16(&stub[at + 14], fanOut);
+        for (uint32_t i = 0; i < fanOut; i++) {
+            PutU32(&stub[at + 16 + 8 * i], i + 1);
+            PutU32(&stub[at + 20 + 8 * i], level < 2 ? 0x80000000 | child : child);
+        }
+    }
+    PutU32(&stub[section.RawStart + 3 * directory], section.Rva);
+    PutU32(&stub[ResourceEntryAt(stub)], section.Rva);
+    const std::string repeatingStub = temp.Path("repeating.exe");
+    WriteBytes(repeatingStub, stub);
     const Bytes good = TestIcon();
     const std::string keys = "CompanyName, FileDescription, FileVersion, ProductName, ProductVersion, "
                              "LegalCopyright, OriginalFilename, InternalName, Comments";
@@ -502,6 +519,8 @@ TEST(ImageResources, RefusedInOneLine) {
          damagedStub + ": the resource directory is damaged: a directory lies outside the program's sections"},
         {"a manifest in the record", {}, {"--version-info", "Comments=c"}, overlappingStub,
          overlappingStub + ": its resources overlap its configuration record"},
+        {"a tree that names its parts over and over", {}, {"--version-info", "Comments=c"}, repeatingStub,
+         repeatingStub + ": the resource directory is damaged: it names more bytes than the program holds"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
