@@ -321,6 +321,7 @@ int Run(const std::vector<std::string>& args) {
     if (ReadIcon(line.Settings.Resources)) return 1;
     build.Outputs.Protect(line.StubPath, "the stub");
     for (const std::string& input : line.Inputs) build.Outputs.Protect(input, "the input " + input);
+    if (!line.Settings.Resources.IconPath.empty()) build.Outputs.Protect(line.Settings.Resources.IconPath, "the icon");
 
     // Made first, so that a missing or unwritable folder is refused before any work: the image
     // itself, or for a set, whose files go to folders below the output's, a scratch file there.

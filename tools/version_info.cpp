@@ -1,5 +1,6 @@
 // --version-info items checked and laid out as a version resource (VS_VERSIONINFO).
 #include "tools/version_info.h"
+#include <algorithm>
 #include <cstring>
 #include "engine/utf8_name.h"
 
