@@ -428,22 +428,21 @@ Bytes Changed(Bytes icon, const std::function<void(Bytes&)>& change) {
     return icon;
 }
 
-TEST(ImageResources, RefusedInOneLine) {
-    TempFolder temp;
-    const std::string icon = temp.Path("logo.ico"), damagedStub = temp.Path("damaged.exe");
-    Bytes stub = ReadBytes(RealStubPath());
-    ASSERT_FALSE(stub.empty());
-    const Bytes realStub = stub;
-    PutU32(&stub[ResourceEntryAt(stub)], 0x7FFF0000);  // the tree far past every section
-    WriteBytes(damagedStub, stub);
-    // The manifest's data entry, three levels down the first entries, pointed at the record.
-    stub = realStub;
+// The stub with its tree far past every section.
+Bytes WithTreeOutside(Bytes stub) {
+    PutU32(&stub[ResourceEntryAt(stub)], 0x7FFF0000);
+    return stub;
+}
+
+// The stub with its manifest's data entry, three levels down the first entries, pointed at the
+// configuration record.
+Bytes WithManifestOnRecord(Bytes stub) {
     const ResourceSection section = StubResourceSection(stub);
     const uint32_t root = section.RawStart + GetU32(&stub[ResourceEntryAt(stub)]) - section.Rva;
     uint32_t entry = root;
     for (int level = 0; level < 3; level++) entry = root + (GetU32(&stub[entry + 16 + 4]) & 0x7FFFFFFF);
     RecordView record{};
-    ASSERT_TRUE(ReadRecord(stub, record));
+    EXPECT_TRUE(ReadRecord(stub, record));
     const uint32_t nt = GetU32(&stub[0x3C]);
     for (uint32_t i = 0; i < GetU16(&stub[nt + 6]); i++) {
         const unsigned char* header = &stub[SectionTableAt(stub) + 40 * i];
@@ -452,11 +451,13 @@ TEST(ImageResources, RefusedInOneLine) {
             PutU32(&stub[entry], GetU32(header + 12) + static_cast<uint32_t>(record.Offset) - raw);
     }
     PutU32(&stub[entry + 4], 8);
-    const std::string overlappingStub = temp.Path("overlapping.exe");
-    WriteBytes(overlappingStub, stub);
-    // 39 types, each the same 39 names, each the same 39 languages of one empty datum: 59,319
-    // leaves from 1,000 bytes.
-    stub = realStub;
+    return stub;
+}
+
+// The stub with a tree of 39 types, each the same 39 names, each the same 39 languages of one
+// empty datum: 59,319 leaves from 1,000 bytes.
+Bytes WithRepeatingTree(Bytes stub) {
+    const ResourceSection section = StubResourceSection(stub);
     std::fill_n(stub.begin() + section.RawStart, section.RawSize, 0);
     const uint32_t fanOut = 39, directory = 16 + 8 * fanOut;
     for (uint32_t level = 0; level < 3; level++) {
@@ -469,8 +470,19 @@ TEST(ImageResources, RefusedInOneLine) {
     }
     PutU32(&stub[section.RawStart + 3 * directory], section.Rva);
     PutU32(&stub[ResourceEntryAt(stub)], section.Rva);
-    const std::string repeatingStub = temp.Path("repeating.exe");
-    WriteBytes(repeatingStub, stub);
+    return stub;
+}
+
+TEST(ImageResources, RefusedInOneLine) {
+    TempFolder temp;
+    const std::string icon = temp.Path("logo.ico");
+    const Bytes stub = ReadBytes(RealStubPath());
+    ASSERT_FALSE(stub.empty());
+    const std::string damagedStub = temp.Path("damaged.exe"), overlappingStub = temp.Path("overlapping.exe"),
+                      repeatingStub = temp.Path("repeating.exe");
+    WriteBytes(damagedStub, WithTreeOutside(stub));
+    WriteBytes(overlappingStub, WithManifestOnRecord(stub));
+    WriteBytes(repeatingStub, WithRepeatingTree(stub));
     const Bytes good = TestIcon();
     const std::string keys = "CompanyName, FileDescription, FileVersion, ProductName, ProductVersion, "
                              "LegalCopyright, OriginalFilename, InternalName, Comments";
