@@ -10,6 +10,7 @@
 #include "tools/file_io.h"
 #include "tools/folder_archive.h"
 #include "tools/image_builder.h"
+#include "tools/image_resources.h"
 #include "tools/input_kind.h"
 #include "tools/output_files.h"
 #include "tools/progress_line.h"
@@ -97,6 +98,18 @@ void PrintFlags(const ImageSummary& summary) {
                     "  PE header fields that code signing changes; --crc after-headers, the default, does not\n");
 }
 
+// What the image's resources now say, when the build changed them.
+void PrintResources(const ResourceSettings& resources) {
+    if (!ChangesResources(resources)) return;
+    std::string what;
+    if (!resources.Icon.empty())
+        what += ", the icon " + resources.IconPath + " (" + Count(resources.Icon.size(), "image", "images") + ")";
+    if (!resources.Version.Strings.empty())
+        what += ", version information (" + Count(resources.Version.Strings.size(), "text", "texts") + ")";
+    if (resources.Admin) what += ", a manifest that asks for administrator rights";
+    std::printf("  %s\n", what.substr(2).c_str());
+}
+
 void PrintImage(const std::string& path, uint64_t size, const ImageSummary& summary) {
     const SfxConfigRecord& r = summary.Record;
     std::printf("%s: %s\n", path.c_str(), Count(size, "byte", "bytes").c_str());
@@ -116,6 +129,7 @@ int WriteImage(Build& build, FileHandle& image) {
     if (!problem.empty()) return Fail(problem);
     EndProgress();
     PrintImage(line.OutPath, size, summary);
+    PrintResources(line.Settings.Resources);
     return 0;
 }
 
@@ -152,6 +166,7 @@ int WriteSpannedSet(Build& build) {
     std::printf("  strings at 0x%lX, archive at 0x%lX\n", static_cast<unsigned long>(r.StringsOffset),
                 static_cast<unsigned long>(r.ArchiveOffset));
     PrintFlags(summary.Image);
+    PrintResources(line.Settings.Resources);
     for (uint16_t disk = 1; disk <= summary.Disks; disk++) {
         std::printf("  disk %u, label %s:", disk, VolumeLabel(disk).c_str());
         const char* separator = " ";
@@ -187,6 +202,7 @@ int WriteSetProgram(Build& build) {
     PrintEntries(summary.Image);
     std::printf("  strings at 0x%lX\n", static_cast<unsigned long>(r.StringsOffset));
     PrintFlags(summary.Image);
+    PrintResources(line.Settings.Resources);
     for (uint16_t disk = 1; disk <= summary.Disks; disk++)
         std::printf("  disk %u, label %s: the set's volume %u as %s\n", disk, VolumeLabel(disk).c_str(), disk,
                     DiskFilePath(line.OutPath, disk, ".ZIP").c_str());

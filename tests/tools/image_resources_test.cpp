@@ -2,6 +2,7 @@
 // pefile, the image still whole around them, and what is no icon or no version refused in one line.
 #include <gtest/gtest.h>
 #include <zlib.h>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include "tests/tools/tools_test_support.h"
@@ -165,6 +166,9 @@ TEST(ImageResources, IconVersionAndElevationReadBack) {
                    "--version-info", "ProductName=Kelvör Tools", "--version-info", "ProductVersion=2.1",
                    "--version-info", "LegalCopyright=© 2026 Kelvor Labs", "--admin"});
     ASSERT_EQ(built.ExitCode, 0) << built.Output;
+    EXPECT_EQ(Lines(built.Output).back(), "  the icon " + icon +
+                                              " (2 images), version information (5 texts), a manifest that asks "
+                                              "for administrator rights");
 
     const std::vector<std::string> expectedList = {
         "--type=3 --name=1 --language=1033", "--type=3 --name=2 --language=1033",
@@ -318,6 +322,10 @@ TEST(ImageResources, EveryKindOfBuildTakesThem) {
         args.push_back(c.Args.empty() || c.Args[0] != "--set-program" ? ArchiveFixture("info-zip-6.zip") : set);
         const CommandResult built = RunCommand(Sfxbuild(args));
         ASSERT_EQ(built.ExitCode, 0) << built.Output;
+        const std::vector<std::string> said = Lines(built.Output);
+        EXPECT_NE(std::find(said.begin(), said.end(), "  the icon " + icon + " (2 images), version information (1 text)"),
+                  said.end())
+            << built.Output;
         const std::string program = folder + "/" + c.Program;
         EXPECT_EQ(ResourceList(program), c.Resources);
         EXPECT_EQ(IconImages(Extracted(program, "--type=group_icon", temp)), IconImages(TestIcon()));
