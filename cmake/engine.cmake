@@ -150,12 +150,14 @@ add_test(NAME stub_unicode_names COMMAND ${E2E}/unicode_names.sh ${STUB} ${JAPAN
 # Signed with osslsigncode as the builder's defaults leave it, then run under Wine.
 add_test(NAME signed_image COMMAND ${E2E}/signed_image.sh ${STUB} $<TARGET_FILE:engine_tests_win32>
          WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+# The author's icon, version information and an administrator manifest, signed, then run under Wine.
+add_test(NAME stub_resources_image COMMAND ${E2E}/resources_image.sh ${STUB})
 # A disk that fills during a replacement, on a small file system the script mounts.
 add_test(NAME full_disk COMMAND ${E2E}/full_disk.sh $<TARGET_FILE:engine_tests_win32>
          WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 # Unattended runs that nothing may hold up: overwrite policies, damaged images, passwords.
 add_test(NAME stub_unattended_never_blocks COMMAND ${E2E}/unattended_never_blocks.sh ${STUB})
 set(E2E_TESTS stub_unattended_run stub_unattended_run_7z stub_recompressed_run stub_folder_image stub_unicode_names
-    signed_image full_disk stub_unattended_never_blocks)
+    signed_image stub_resources_image full_disk stub_unattended_never_blocks)
 set_tests_properties(${E2E_TESTS} PROPERTIES ENVIRONMENT KELVOR_SFXBUILD=${KELVOR_HOST_TREE}/sfxbuild TIMEOUT 240)
 set_tests_properties(stub_unattended_never_blocks PROPERTIES TIMEOUT 900)

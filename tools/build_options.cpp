@@ -84,6 +84,7 @@ struct Option {
     // Sets what the option gives from its value ("" for one without); returns "" or the one-line error.
     std::string (*Apply)(const std::string& value, CommandLine& line);
     const char* Help;  // lines of the help text, each set in the description column
+    bool Repeats = false;  // may be given more than once
 };
 
 constexpr Option Options[] = {
@@ -136,6 +137,29 @@ constexpr Option Options[] = {
     {"--password-protected", nullptr, SetFlag<SfxPasswordProtected>,
      "ask for the password before unzipping; set by itself when\n"
      "any entry of the archive is encrypted"},
+    {"--icon", "FILE",
+     [](const std::string& v, CommandLine& l) {
+         return v.empty() ? "--icon needs a file name" : Set(l.Settings.Resources.IconPath, v);
+     },
+     "the image's icon: every image of this icon file (.ico)"},
+    {"--version-info", "KEY=VALUE",
+     [](const std::string& v, CommandLine& l) { return AddVersionItem(v, l.Settings.Resources.Version); },
+     "one text of the version information that Windows shows in\n"
+     "the image's properties; given once for each KEY, one of\n"
+     "CompanyName, FileDescription, FileVersion, ProductName,\n"
+     "ProductVersion, LegalCopyright, OriginalFilename,\n"
+     "InternalName, Comments. FileVersion and ProductVersion take\n"
+     "1 to 4 numbers from 0 to 65535 joined by dots (2.1.0.7),\n"
+     "which are also the version's numbers; either one given alone\n"
+     "gives both numbers",
+     true},
+    {"--admin", nullptr,
+     [](const std::string&, CommandLine& l) {
+         l.Settings.Resources.Admin = true;
+         return std::string();
+     },
+     "the image asks for administrator rights when it starts (a UAC\n"
+     "prompt): its manifest says requireAdministrator, not asInvoker"},
     {"--crc", "none|whole|after-headers",
      [](const std::string& v, CommandLine& l) {
          return SetCrc(v, l.Settings.Crc) ? "" : "--crc takes none, whole or after-headers, not '" + v + "'";
@@ -289,7 +313,7 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
         const std::string name = args[i] == "-h" ? "--help" : args[i].substr(0, equals);
         const Option* option = FindOption(name);
         if (!option) return "unknown option " + name + " (see --help)";
-        if (!seen.insert(name).second) return name + " given twice";
+        if (!seen.insert(name).second && !option->Repeats) return name + " given twice";
         if (!option->Value && equals != std::string::npos) return name + " takes no value";
         if (option->Value && equals == std::string::npos && i + 1 == args.size()) return name + " needs a value";
         const std::string value = !option->Value                 ? ""

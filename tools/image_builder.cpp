@@ -8,8 +8,8 @@
 BuildError BuildImage(const Bytes& stub, const ByteSource& zip, const SfxSettings& settings, ByteSink image,
                       ImageSummary& summary) {
     StubLayout layout{};
-    Bytes strings;
-    BuildError error = PrepareProgram(stub, settings, layout, strings);
+    AppendedParts parts;
+    BuildError error = PrepareProgram(stub, settings, layout, parts);
     if (error.Source != ErrorSource::None) return error;
     ZipArchive archive;
     std::string problem = ParseZipArchive(zip, archive);
@@ -25,7 +25,7 @@ BuildError BuildImage(const Bytes& stub, const ByteSource& zip, const SfxSetting
     // The archive follows every section, as a plain ZIP after a program: tools that open the
     // file as a program look for an archive there, and the loader never reads it.
     uint32_t stringsOffset = 0;
-    Bytes program = ProgramWithStrings(stub, layout.Pe, strings, stringsOffset);
+    Bytes program = ProgramWithStrings(stub, layout.Pe, parts, stringsOffset);
     const auto archiveOffset = static_cast<uint32_t>(program.size());
     image.Write(program);
     ArchivePlacement placement{};

@@ -15,6 +15,8 @@ constexpr uint32_t MinFileAlignment = 0x200, MaxFileAlignment = 0x10000;
 constexpr uint32_t VirtualSizeAt = 8, VirtualAddressAt = 12, RawSizeAt = 16, RawPointerAt = 20,
                    CharacteristicsAt = 36;
 
+constexpr uint32_t DataDirectoryCount = 16, ResourceDirectory = 2;
+
 bool IsPowerOfTwo(uint32_t value) { return value != 0 && (value & (value - 1)) == 0; }
 
 std::string Hex(uint64_t value) {
@@ -61,6 +63,10 @@ std::string ParsePeImage(const Bytes& file, PeLayout& layout) {
         return "section alignment " + Hex(layout.SectionAlignment) +
                " is not a power of two at least the file alignment " + Hex(layout.FileAlignment);
     layout.SectionTableOffset = layout.NtOffset + NtHeadersSize(*layout.Format);
+    // Both formats end their optional header with 16 data directory entries of 8 bytes, after their count.
+    const uint32_t directoriesAt = layout.SectionTableOffset - DataDirectoryCount * 8;
+    layout.ResourceEntryAt =
+        GetU32(&file[directoriesAt - 4]) > ResourceDirectory ? directoriesAt + ResourceDirectory * 8 : 0;
     const uint64_t tableEnd =
         layout.SectionTableOffset + static_cast<uint64_t>(layout.SectionCount) * SectionHeaderSize;
     if (layout.SectionCount == 0 || tableEnd + SectionHeaderSize > file.size())
@@ -95,11 +101,28 @@ std::string ParsePeImage(const Bytes& file, PeLayout& layout) {
     return "";
 }
 
+uint32_t AppendedSectionRva(const PeLayout& layout) {
+    return static_cast<uint32_t>(AlignUp(layout.VirtualEnd, layout.SectionAlignment));
+}
+
+bool FileOffsetOf(const Bytes& file, const PeLayout& layout, uint32_t rva, uint32_t size, uint32_t& offset) {
+    for (uint16_t i = 0; i < layout.SectionCount; i++) {
+        const unsigned char* section = &file[layout.SectionTableOffset + i * SectionHeaderSize];
+        const uint32_t rawSize = GetU32(section + RawSizeAt), virtualSize = GetU32(section + VirtualSizeAt);
+        const uint64_t start = GetU32(section + VirtualAddressAt);
+        const uint64_t end = start + (virtualSize != 0 ? std::min(rawSize, virtualSize) : rawSize);
+        if (rva < start || static_cast<uint64_t>(rva) + size > end) continue;
+        offset = static_cast<uint32_t>(GetU32(section + RawPointerAt) + (rva - start));
+        return true;
+    }
+    return false;
+}
+
 void AppendSection(Bytes& program, const PeLayout& layout, const char (&name)[9], uint32_t rawOffset, uint32_t rawSize,
                    uint32_t virtualSize) {
     unsigned char* nt = &program[layout.NtOffset];
     unsigned char* section = &program[layout.SectionTableOffset + layout.SectionCount * SectionHeaderSize];
-    const auto virtualAddress = static_cast<uint32_t>(AlignUp(layout.VirtualEnd, layout.SectionAlignment));
+    const uint32_t virtualAddress = AppendedSectionRva(layout);
     std::memcpy(section, name, 8);
     PutU32(section + VirtualSizeAt, virtualSize);
     PutU32(section + VirtualAddressAt, virtualAddress);

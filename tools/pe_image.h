@@ -12,10 +12,17 @@ struct PeLayout {
     uint32_t EntryPoint;
     uint32_t SectionAlignment, FileAlignment;
     uint32_t VirtualEnd;  // end of the last section in memory, before alignment
+    uint32_t ResourceEntryAt;  // the resource data directory entry; 0 when the header has none
 };
 
 // Fills layout, or says why a section cannot be appended to this program.
 std::string ParsePeImage(const Bytes& file, PeLayout& layout);
+
+// Where the section that AppendSection adds starts in memory.
+uint32_t AppendedSectionRva(const PeLayout& layout);
+
+// The file offset of size bytes at rva, when they lie in one section's raw data; else false.
+bool FileOffsetOf(const Bytes& file, const PeLayout& layout, uint32_t rva, uint32_t size, uint32_t& offset);
 
 // Writes into program, the image's first bytes, a header for the section whose raw data runs
 // rawSize bytes from rawOffset (a multiple of FileAlignment), virtualSize bytes of it meaningful,

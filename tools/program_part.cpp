@@ -18,12 +18,18 @@ uint32_t Crc32Of(const unsigned char* bytes, uint32_t count) {
 
 }  // namespace
 
-BuildError PrepareProgram(const Bytes& stub, const SfxSettings& settings, StubLayout& layout, Bytes& strings) {
+BuildError PrepareProgram(const Bytes& stub, const SfxSettings& settings, StubLayout& layout, AppendedParts& parts) {
     std::string problem = FindConfigRecord(stub, layout.RecordOffset);
     if (problem.empty()) problem = ParsePeImage(stub, layout.Pe);
     if (!problem.empty()) return {ErrorSource::Stub, problem};
-    problem = MakeStringsBlock(settings, strings);
+    problem = MakeStringsBlock(settings, parts.Strings);
     if (!problem.empty()) return {ErrorSource::Settings, problem};
+    const BuildError error = MakeImageResources(stub, layout.Pe, settings.Resources, parts.Resources);
+    if (error.Source != ErrorSource::None) return error;
+    // The old tree is cleared: it must not take the record with it.
+    for (const FileSpan& span : parts.Resources.StubTree)
+        if (span.Offset < layout.RecordOffset + sizeof(SfxConfigRecord) && layout.RecordOffset < span.Offset + span.Size)
+            return {ErrorSource::Stub, "its resources overlap its configuration record"};
     return {};
 }
 
@@ -41,16 +47,19 @@ BuildError SumEntries(const ZipArchive& archive, ImageSummary& summary) {
     return {};
 }
 
-Bytes ProgramWithStrings(const Bytes& stub, const PeLayout& pe, const Bytes& strings, uint32_t& stringsOffset) {
+Bytes ProgramWithStrings(const Bytes& stub, const PeLayout& pe, const AppendedParts& parts, uint32_t& stringsOffset) {
+    const Bytes& strings = parts.Strings;
     Bytes program = stub;
     program.resize(static_cast<size_t>(AlignUp(program.size(), pe.FileAlignment)), 0);
     const auto sectionOffset = static_cast<uint32_t>(program.size());
+    program.insert(program.end(), parts.Resources.Tree.begin(), parts.Resources.Tree.end());
     program.resize(static_cast<size_t>(AlignUp(program.size() + strings.size(), pe.FileAlignment)) - strings.size(),
                    0);
     stringsOffset = static_cast<uint32_t>(program.size());
     program.insert(program.end(), strings.begin(), strings.end());
     const auto sectionSize = static_cast<uint32_t>(program.size() - sectionOffset);
     AppendSection(program, pe, AppendedSectionName, sectionOffset, sectionSize, sectionSize);
+    PointAtResources(program, pe, parts.Resources);
     return program;
 }
 

@@ -7,8 +7,8 @@
 BuildError BuildSetProgram(const Bytes& stub, const ByteSource& lastVolume, const SfxSettings& settings, Bytes& program,
                            SetSummary& summary) {
     StubLayout layout{};
-    Bytes strings;
-    BuildError error = PrepareProgram(stub, settings, layout, strings);
+    AppendedParts parts;
+    BuildError error = PrepareProgram(stub, settings, layout, parts);
     if (error.Source != ErrorSource::None) return error;
     ZipArchive archive;
     uint16_t disks = 0;
@@ -23,7 +23,7 @@ BuildError BuildSetProgram(const Bytes& stub, const ByteSource& lastVolume, cons
     }
 
     uint32_t stringsOffset = 0;
-    program = ProgramWithStrings(stub, layout.Pe, strings, stringsOffset);
+    program = ProgramWithStrings(stub, layout.Pe, parts, stringsOffset);
     const auto end = static_cast<uint32_t>(program.size());
     FillRecord(program, layout, settings, {stringsOffset, end, 0, SfxSpanned}, summary.Image);
     summary.Disks = disks;

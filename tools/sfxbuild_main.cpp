@@ -10,6 +10,7 @@
 #include "tools/file_io.h"
 #include "tools/folder_archive.h"
 #include "tools/image_builder.h"
+#include "tools/image_resources.h"
 #include "tools/input_kind.h"
 #include "tools/output_files.h"
 #include "tools/progress_line.h"
@@ -97,6 +98,18 @@ void PrintFlags(const ImageSummary& summary) {
                     "  PE header fields that code signing changes; --crc after-headers, the default, does not\n");
 }
 
+// What the image's resources now say, when the build changed them.
+void PrintResources(const ResourceSettings& resources) {
+    if (!ChangesResources(resources)) return;
+    std::string what;
+    if (!resources.Icon.empty())
+        what += ", the icon " + resources.IconPath + " (" + Count(resources.Icon.size(), "image", "images") + ")";
+    if (!resources.Version.Strings.empty())
+        what += ", version information (" + Count(resources.Version.Strings.size(), "text", "texts") + ")";
+    if (resources.Admin) what += ", a manifest that asks for administrator rights";
+    std::printf("  %s\n", what.substr(2).c_str());
+}
+
 void PrintImage(const std::string& path, uint64_t size, const ImageSummary& summary) {
     const SfxConfigRecord& r = summary.Record;
     std::printf("%s: %s\n", path.c_str(), Count(size, "byte", "bytes").c_str());
@@ -116,6 +129,7 @@ int WriteImage(Build& build, FileHandle& image) {
     if (!problem.empty()) return Fail(problem);
     EndProgress();
     PrintImage(line.OutPath, size, summary);
+    PrintResources(line.Settings.Resources);
     return 0;
 }
 
@@ -152,6 +166,7 @@ int WriteSpannedSet(Build& build) {
     std::printf("  strings at 0x%lX, archive at 0x%lX\n", static_cast<unsigned long>(r.StringsOffset),
                 static_cast<unsigned long>(r.ArchiveOffset));
     PrintFlags(summary.Image);
+    PrintResources(line.Settings.Resources);
     for (uint16_t disk = 1; disk <= summary.Disks; disk++) {
         std::printf("  disk %u, label %s:", disk, VolumeLabel(disk).c_str());
         const char* separator = " ";
@@ -187,6 +202,7 @@ int WriteSetProgram(Build& build) {
     PrintEntries(summary.Image);
     std::printf("  strings at 0x%lX\n", static_cast<unsigned long>(r.StringsOffset));
     PrintFlags(summary.Image);
+    PrintResources(line.Settings.Resources);
     for (uint16_t disk = 1; disk <= summary.Disks; disk++)
         std::printf("  disk %u, label %s: the set's volume %u as %s\n", disk, VolumeLabel(disk).c_str(), disk,
                     DiskFilePath(line.OutPath, disk, ".ZIP").c_str());
@@ -286,6 +302,16 @@ int Normalize(Build& build) {
     return 0;
 }
 
+// Reads the icon that --icon names into its images; returns 0, or 1 after saying why not.
+int ReadIcon(ResourceSettings& resources) {
+    if (resources.IconPath.empty()) return 0;
+    Bytes icon;
+    const std::string readError = ReadWholeFile(resources.IconPath, icon);
+    if (!readError.empty()) return Fail(readError);
+    const std::string problem = ReadIconFile(icon, resources.Icon);
+    return problem.empty() ? 0 : Refuse(resources.IconPath, problem);
+}
+
 int Run(const std::vector<std::string>& args) {
     CommandLine line;
     const std::string problem = ParseCommandLine(args, line);
@@ -308,8 +334,10 @@ int Run(const std::vector<std::string>& args) {
     Build build(line);
     const std::string readError = ReadWholeFile(line.StubPath, build.Stub);
     if (!readError.empty()) return Fail(readError);
+    if (ReadIcon(line.Settings.Resources)) return 1;
     build.Outputs.Protect(line.StubPath, "the stub");
     for (const std::string& input : line.Inputs) build.Outputs.Protect(input, "the input " + input);
+    if (!line.Settings.Resources.IconPath.empty()) build.Outputs.Protect(line.Settings.Resources.IconPath, "the icon");
 
     // Made first, so that a missing or unwritable folder is refused before any work: the image
     // itself, or for a set, whose files go to folders below the output's, a scratch file there.

@@ -16,8 +16,8 @@ constexpr size_t MostDisks = 65534;
 BuildError BuildSpannedSet(const Bytes& stub, const ByteSource& zip, const SfxSettings& settings,
                            const SpanOptions& options, const OpenDiskFile& open, SetSummary& summary) {
     StubLayout layout{};
-    Bytes strings;
-    BuildError error = PrepareProgram(stub, settings, layout, strings);
+    AppendedParts parts;
+    BuildError error = PrepareProgram(stub, settings, layout, parts);
     if (error.Source != ErrorSource::None) return error;
     ZipArchive archive;
     std::string problem = ParseZipArchive(zip, archive);
@@ -33,7 +33,7 @@ BuildError BuildSpannedSet(const Bytes& stub, const ByteSource& zip, const SfxSe
     // The record holds nothing of where volumes end, so the program is final before they are
     // written. No end record in this file to check at start: it lies on the last disk.
     uint32_t stringsOffset = 0;
-    Bytes program = ProgramWithStrings(stub, layout.Pe, strings, stringsOffset);
+    Bytes program = ProgramWithStrings(stub, layout.Pe, parts, stringsOffset);
     const auto archiveOffset = static_cast<uint32_t>(program.size());
     const uint32_t flags = options.ExeVolumes ? SfxSpanned | SfxSpannedVolumesExe : SfxSpanned;
     FillRecord(program, layout, settings, {stringsOffset, archiveOffset, 0, flags}, summary.Image);

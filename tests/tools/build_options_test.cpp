@@ -181,7 +181,7 @@ TEST(BuildOptions, EveryOptionTheHelpShowsIsTaken) {
             shown.size() > name.size() && shown[name.size() + 1] != ' ' ? shown.substr(name.size() + 1) : "";
         value = value.substr(0, value.find_first_of(" |"));
         const std::map<std::string, std::string> samples = {
-            {"FILE", "f"}, {"TEXT", "t"}, {"SIZE", "1k"}, {"N", "6"}, {"SECONDS", "0"}};
+            {"FILE", "f"}, {"TEXT", "t"}, {"SIZE", "1k"}, {"N", "6"}, {"SECONDS", "0"}, {"KEY=VALUE", "Comments=c"}};
         if (samples.count(value)) value = samples.at(value);
         SCOPED_TRACE(name + " " + value);
         std::vector<std::string> args = {name};
@@ -195,7 +195,7 @@ TEST(BuildOptions, EveryOptionTheHelpShowsIsTaken) {
         EXPECT_EQ(line.Inputs, std::vector<std::string>{"a.zip"});
         options++;
     }
-    EXPECT_EQ(options, 27u);
+    EXPECT_EQ(options, 30u);
 }
 
 // Sets or clears an environment variable for one scope.

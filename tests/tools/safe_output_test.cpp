@@ -71,6 +71,16 @@ TEST(SafeOutput, RefusesBeforeWorkAndLeavesEveryFileAsItWas) {
              return Sfxbuild({"--stub", temp.Path("stub.exe"), "--out", temp.Path("setup.exe"), good});
          },
          "sfxbuild: @/setup.exe: the same file as the stub, which the build reads; name another output"},
+        {"the icon under another name",
+         [&](const TempFolder& temp) {
+             // One image: a bitmap header alone, which is all the builder looks at.
+             Bytes icon = {0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0, 40, 0, 0, 0, 22, 0, 0, 0, 40};
+             icon.resize(22 + 40, 0);
+             WriteBytes(temp.Path("logo.ico"), icon);
+             fs::create_hard_link(temp.Path("logo.ico"), temp.Path("setup.exe"));
+             return Sfxbuild({"--stub", stub, "--out", temp.Path("setup.exe"), "--icon", temp.Path("logo.ico"), good});
+         },
+         "sfxbuild: @/setup.exe: the same file as the icon, which the build reads; name another output"},
         {"the input archive through a link",
          [&](const TempFolder& temp) {
              fs::copy_file(good, temp.Path("in.zip"));

@@ -21,10 +21,18 @@ void WriteBytes(const std::string& path, const Bytes& data) {
     out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
 }
 
-std::string TestStubPath() {
+namespace {
+
+std::string StubTree() {
     const char* kind = std::getenv("KELVOR_TEST_STUB_KIND");
-    return std::string(kind && std::strcmp(kind, "win64") == 0 ? KELVOR_WIN64_TREE : KELVOR_WIN32_TREE) + "/test_stub.exe";
+    return kind && std::strcmp(kind, "win64") == 0 ? KELVOR_WIN64_TREE : KELVOR_WIN32_TREE;
 }
+
+}  // namespace
+
+std::string TestStubPath() { return StubTree() + "/test_stub.exe"; }
+
+std::string RealStubPath() { return StubTree() + "/kelvor_stub.exe"; }
 
 Bytes LoadTestStub() {
     const std::string path = TestStubPath();

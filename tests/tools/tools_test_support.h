@@ -11,6 +11,8 @@ void WriteBytes(const std::string& path, const Bytes& data);
 // that tree: the suite runs once per kind. Empty, with a test failure saying why, when missing.
 std::string TestStubPath();
 Bytes LoadTestStub();
+// The real stub of the same kind, with its manifest.
+std::string RealStubPath();
 
 // Where a program's section table starts: after its optional header, whatever its format.
 uint32_t SectionTableAt(const Bytes& program);
