@@ -392,6 +392,8 @@ const char* HelpText() {
         "  1  a failure: an error, a damaged or cut image, a missing disk or password\n"
         "  2  the user cancelled: Abort, Cancel, No at the prompt, or the dialog closed\n"
         "     before anything was unzipped\n"
+        "or, with --run, the exit code of the program it ran and waited for (1 when that\n"
+        "program could not be started).\n"
         "\n"
         "In --prompt and --info, \\n is a line break and \\\\ a backslash. All texts are in the\n"
         "ANSI code page; together they take at most 1,256 bytes.\n"
