@@ -195,6 +195,7 @@ int ExtractRun() {
     RecoveryPoint = &point;
     int result = ArmRecoveryPoint(point);
     if (result == 0) {
+        ForgetCheckedFolders();
         SetCursor(WaitCursor);
         StartAbortPolling();
         if (Spanned) RequestDisk(1, SpannedVolumesExe);

@@ -12,6 +12,8 @@ UINT DriveType(const char* root) { return GetDriveTypeA(root); }
 UINT DriveType(const wchar_t* root) { return GetDriveTypeW(root); }
 BOOL MakeFolder(const char* path) { return CreateDirectoryA(path, nullptr); }
 BOOL MakeFolder(const wchar_t* path) { return CreateDirectoryW(path, nullptr); }
+DWORD Attributes(const char* path) { return GetFileAttributesA(path); }
+DWORD Attributes(const wchar_t* path) { return GetFileAttributesW(path); }
 
 template <typename Char>
 using FindData = typename std::conditional<sizeof(Char) == 1, WIN32_FIND_DATAA, WIN32_FIND_DATAW>::type;
@@ -22,21 +24,23 @@ bool IsValidDriveOf(const Char* path) {
     return DriveType(root) > DRIVE_NO_ROOT_DIR;
 }
 
+// Attributes come without a search of the folder, which Wine makes a server round trip per
+// entry of it; a reparse point's tag needs the search, and only it.
 template <typename Char>
 bool PathExistsOf(const Char* path, unsigned* isFolder) {
-    FindData<Char> found;
-    HANDLE search = FindFirst(path, &found);
-    if (search == INVALID_HANDLE_VALUE) return false;
-    if (isFolder && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) *isFolder = FILE_ATTRIBUTE_DIRECTORY;
-    FindClose(search);
+    const DWORD attributes = Attributes(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    if (isFolder && (attributes & FILE_ATTRIBUTE_DIRECTORY)) *isFolder = FILE_ATTRIBUTE_DIRECTORY;
     return true;
 }
 
 template <typename Char>
 bool IsLinkOf(const Char* path) {
+    const DWORD attributes = Attributes(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
     FindData<Char> found;
     HANDLE search = FindFirst(path, &found);
-    if (search == INVALID_HANDLE_VALUE) return false;
+    if (search == INVALID_HANDLE_VALUE) return IsLinkTag(attributes, 0);
     FindClose(search);
     return IsLinkTag(found.dwFileAttributes, found.dwReserved0);
 }
@@ -64,8 +68,6 @@ HANDLE CreateFileOf(const wchar_t* path, DWORD disposition) {
 }
 UINT TempFileName(const char* folder, char* name) { return GetTempFileNameA(folder, "~kv", 0, name); }
 UINT TempFileName(const wchar_t* folder, wchar_t* name) { return GetTempFileNameW(folder, L"~kv", 0, name); }
-DWORD Attributes(const char* path) { return GetFileAttributesA(path); }
-DWORD Attributes(const wchar_t* path) { return GetFileAttributesW(path); }
 
 // Handles fit in 32 bits on 64-bit Windows too, as the narrow calls' HFILE relies on.
 int AsHfile(HANDLE file) {

@@ -18,7 +18,7 @@ namespace {
 
 template <typename Char>
 bool ConfirmOverwriteOf(const Char* path) {
-    if (OverwriteWithoutPrompt || !PathExists(path)) return true;
+    if (OverwriteWithoutPrompt || !EntryTargetExists) return true;
     if (MeterShown) ShowMeterPosition();
     SetCurrentName(path);
     char text[320];

@@ -126,6 +126,20 @@ void BuildTargetPathOf(Char* path) {
         if (*p == '/') *p = '\\';
 }
 
+// What this run has checked already: the drive, and the deepest folder it made or looked at,
+// whole components from the root, in each form of path. Every folder on that one's way was
+// checked with it, so an entry in it or below looks only at what lies deeper. A folder that
+// another program swaps for a link during the run is not seen again: a program that can change
+// the target folder can write there itself, and the archive cannot make links.
+struct CheckedPaths {
+    bool DriveChecked;
+    char Narrow[ScratchSize];
+    wchar_t Wide[ScratchSize];
+} Checked;
+
+char* CheckedFolder(char) { return Checked.Narrow; }
+wchar_t* CheckedFolder(wchar_t) { return Checked.Wide; }
+
 template <typename Char>
 void CreateFoldersOf(const Char* path, bool directoryEntry) {
     Char scratch[ScratchSize];
@@ -134,16 +148,21 @@ void CreateFoldersOf(const Char* path, bool directoryEntry) {
         // file's name does.
         JoinedTargetFolder(scratch);
         Append(scratch, WithoutLeadingSeparator(path));
+        for (Char* p = scratch; *p; p++)
+            if (*p == '/') *p = '\\';
     } else {
         Copy(scratch, path);
     }
     CheckInsideTarget(scratch);
 
-    if (scratch[0] && scratch[1] == ':' && !IsValidDrive(scratch)) {
-        // The drive letter comes from the target folder, which is narrow.
-        const char drive[] = {TargetFolder[0], '\0'};
-        wsprintfA(MessageBuffer, MessageText(MsgInvalidDrive), drive);
-        FatalError(MessageBuffer);
+    if (scratch[0] && scratch[1] == ':' && !Checked.DriveChecked) {
+        if (!IsValidDrive(scratch)) {
+            // The drive letter comes from the target folder, which is narrow.
+            const char drive[] = {TargetFolder[0], '\0'};
+            wsprintfA(MessageBuffer, MessageText(MsgInvalidDrive), drive);
+            FatalError(MessageBuffer);
+        }
+        Checked.DriveChecked = true;
     }
 
     Char* p = scratch;
@@ -155,25 +174,47 @@ void CreateFoldersOf(const Char* path, bool directoryEntry) {
     if (IsPathSeparator(*p)) p++;
 
     // Below the target folder an existing link could lead the entry anywhere; the target
-    // folder itself, and what lies above it, the user chose.
+    // folder itself, and what lies above it, the user chose. A folder made here is no link.
     Char joined[ScratchSize];
     JoinedTargetFolder(joined);
     const Char* const below = scratch + Length(joined);
+    Char* const checked = CheckedFolder(Char{});
+    int same = 0;
+    while (scratch[same] && scratch[same] == checked[same]) same++;
+    int folderEnd = 0;
     while (*(p = NextSeparator(p))) {
-        *p = '\0';
-        const bool bareDrive = scratch[1] == ':' && scratch[2] == '\0';
-        if (PathExists(scratch)) {
-            if (p > below && IsLink(scratch)) RefuseEntry();
-        } else if (!bareDrive && CreateFolder(scratch)) {
-            FormatWithPath(MsgCannotCreateFolder, scratch);
-            FatalError(MessageBuffer);
+        folderEnd = static_cast<int>(p - scratch);
+        if (folderEnd > same || (checked[folderEnd] != '\\' && checked[folderEnd] != '\0')) {
+            *p = '\0';
+            const bool bareDrive = scratch[1] == ':' && scratch[2] == '\0';
+            if (!bareDrive && CreateFolder(scratch)) {
+                if (!PathExists(scratch)) {
+                    FormatWithPath(MsgCannotCreateFolder, scratch);
+                    FatalError(MessageBuffer);
+                }
+                if (p > below && IsLink(scratch)) RefuseEntry();
+            }
+            *p = '\\';
         }
-        *p++ = '\\';
+        p++;
     }
-    if (!directoryEntry && IsLink(scratch)) RefuseEntry();
+    Copy(checked, scratch);
+    checked[folderEnd] = '\0';
+    if (!directoryEntry) {
+        EntryTargetExists = PathExists(scratch);
+        if (EntryTargetExists && IsLink(scratch)) RefuseEntry();
+    }
 }
 
 }  // namespace
+
+bool EntryTargetExists;
+
+void ForgetCheckedFolders() {
+    Checked.DriveChecked = false;
+    Checked.Narrow[0] = '\0';
+    Checked.Wide[0] = L'\0';
+}
 
 void RefuseEntry() {
     wsprintfA(MessageBuffer, MessageText(MsgUnsafeName), CurrentName);

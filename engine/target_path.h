@@ -17,7 +17,12 @@ extern bool EntryNameIsWide;
 void BuildTargetPath();
 // Creates the missing folders of the entry's path: of a file entry's built path, or of a
 // directory entry's stored name, the directory itself included. Refuses a path through a link
-// below the target folder.
+// below the target folder, and a file entry's path that is a link. What it checked holds for
+// the rest of the run: each folder is looked at once.
 void CreateFolders(bool directoryEntry);
+// Whether something stood at the file entry's path when CreateFolders looked.
+extern bool EntryTargetExists;
+// Starts a run's checks afresh: the target folder may be another one.
+void ForgetCheckedFolders();
 // Ends the run with the box that names the entry in CurrentName as unsafe.
 [[noreturn]] void RefuseEntry();

@@ -49,6 +49,28 @@ TEST(TargetFolder, ALinkBelowItIsNotFollowed) {
     }
 }
 
+// A run looks at each folder once; the next run looks again: a folder that became a link
+// between two Unzip commands is refused in the second.
+TEST(TargetFolder, ALinkMadeBetweenTwoRunsIsRefused) {
+    TempFolder folder, outside;
+    const std::string target = folder / "out";
+    const std::string image = MakeImage(folder, MakeZip({{"sub/f.txt", Text("f"), 0}}));
+    DrivenProgram program;
+    HWND dialog = StartToDialog(program, image);
+    ASSERT_NE(dialog, nullptr);
+    CheckDlgButton(dialog, OverwriteBoxId, BST_CHECKED);
+    UnzipInto(dialog, target);
+    ASSERT_TRUE(program.Answer("1 file(s) unzipped successfully", IDOK)) << program.Transcript();
+    DeleteFileA((target + "\\sub\\f.txt").c_str());
+    ASSERT_TRUE(RemoveDirectoryA((target + "\\sub").c_str()));
+    FolderLink link(target + "\\sub", outside.Path());
+    ASSERT_TRUE(link.Made());
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(program.Answer(RefusedText("sub/f.txt"), IDOK)) << program.Transcript();
+    EXPECT_EQ(program.WaitForExit(), Failed);
+    EXPECT_EQ(ListTree(outside.Path()), std::vector<std::string>{});
+}
+
 // The target folder itself may be a link the user chose.
 TEST(TargetFolder, ItMayItselfBeALink) {
     TempFolder folder, outside;
