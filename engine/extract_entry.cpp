@@ -17,11 +17,13 @@
 
 namespace {
 
+// Each input block goes to the sink from where it was read (and decrypted): one copy at most.
 void CopyStoredEntry() {
-    uint16_t cell;
-    while (GetByte(&cell)) {
-        *OutputSink.Cursor++ = static_cast<unsigned char>(cell);
-        if (++OutputSink.Count == IoBlockSize) FlushOutput();
+    while (ArchiveReader.BytesLeft || RefillInput()) {
+        const unsigned count = ArchiveReader.BytesLeft;
+        ArchiveReader.BytesLeft = 0;
+        TakeOutput(ArchiveReader.InputCursor, count);
+        ArchiveReader.InputCursor += count;
     }
 }
 

@@ -66,8 +66,9 @@ void FlushOutput() {
     OutputSink.Count = 0;
 }
 
-void FlushWindow(unsigned count) {
-    const unsigned char* source = InflateDecoder.Window;
+void FlushWindow(unsigned count) { TakeOutput(InflateDecoder.Window, count); }
+
+void TakeOutput(const unsigned char* source, unsigned count) {
     if (!MemoryMode && OutputSink.Count == 0 && count >= IoBlockSize) {
         const unsigned whole = count - count % IoBlockSize;
         WriteWholeBlocks(source, whole);

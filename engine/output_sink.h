@@ -17,6 +17,9 @@ extern uint32_t BytesDone, LastMeterBytes, FilesDone;
 extern bool MeterShown;
 
 void FlushOutput();
+// Takes count bytes from source as the decoder's windows are taken: whole
+// blocks written from where they are, the rest through the sink's block.
+void TakeOutput(const unsigned char* source, unsigned count);
 void CheckWrite(unsigned written);
 
 // BytesDone as a percentage of TotalSize; a total of 0 counts as done.
