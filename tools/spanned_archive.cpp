@@ -60,7 +60,7 @@ private:
 };
 
 std::string Named(const std::string& record, const ZipEntry& entry) {
-    return record + " of entry \"" + entry.Name + "\"";
+    return record + " of entry \"" + ShownName(entry.Name) + "\"";
 }
 
 }  // namespace

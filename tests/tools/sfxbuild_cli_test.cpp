@@ -143,8 +143,9 @@ TEST(SfxbuildProgram, FailsWithOneLineNamingTheFile) {
     const std::string out = temp.Path("setup.exe"), text = temp.Path("notes.txt"), unsafe = temp.Path("unsafe.zip");
     WriteBytes(text, Bytes{'h', 'i'});
     WriteBytes(unsafe, MakeZip({MadeEntry{"../evil.txt"}}).Data);
-    const std::string nul = temp.Path("nul.zip");
+    const std::string nul = temp.Path("nul.zip"), escape = temp.Path("escape.zip");
     WriteBytes(nul, MakeZip({MadeEntry{"a\0b.txt"s}}).Data);
+    WriteBytes(escape, MakeZip({MadeEntry{"a\x1B[2J.txt"}}).Data);
     const std::string stub = TestStubPath(), good = ArchiveFixture("info-zip-1.zip");
     const struct {
         std::vector<std::string> Args;
@@ -163,6 +164,9 @@ TEST(SfxbuildProgram, FailsWithOneLineNamingTheFile) {
         {{"--stub", stub, "--out", temp.Path("no/such/setup.exe"), good},
          "sfxbuild: " + temp.Path("no/such") + ": cannot write setup.exe there: No such file or directory"},
         {{"--stub", stub, "--out", out, "--span", "40", good}, "sfxbuild: options: volumes of 40 bytes cannot hold"},
+        // A terminal's control bytes in a name are shown, never sent.
+        {{"--stub", stub, "--out", out, "--span", "38", escape},
+         "sfxbuild: options: volumes of 38 bytes cannot hold the 43-byte local header of entry \"a\\x1B[2J.txt\"\n"},
         {{"--stub", stub, "--out", out, "--span-names", "exe", good}, "sfxbuild: usage: --span-names needs --span"},
         {{"--stub", stub, "--out", out, "--set-program", good}, "sfxbuild: " + good + ": a single-volume archive"},
         {{"--stub", stub, "--out", temp.Path("no/such/setup.exe"), "--span", "64k", good},
