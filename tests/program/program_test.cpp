@@ -131,14 +131,19 @@ const StopCase StopCases[] = {
     {"cut before the end record", "", CutBeforeEndRecord, CrcCoverage::Whole, Damaged, Failed},
 };
 
+// The image a stop case starts: an information text, the case's CRC coverage and damage.
+std::string MakeStopImage(const TempFolder& folder, const StopCase& c) {
+    SfxSettings settings;
+    settings.Info = "About this archive";
+    settings.Crc = c.Crc;
+    return MakeFixtureImage(folder, "info-zip-1.zip", settings, c.Damage);
+}
+
 TEST(Program, StopsBeforeTheDialogWithOneBox) {
     for (const StopCase& c : StopCases) {
         SCOPED_TRACE(c.Name);
         TempFolder folder;
-        SfxSettings settings;
-        settings.Info = "About this archive";
-        settings.Crc = c.Crc;
-        const std::string image = MakeFixtureImage(folder, "info-zip-1.zip", settings, c.Damage);
+        const std::string image = MakeStopImage(folder, c);
         DrivenProgram program;
         ASSERT_TRUE(program.Start(Quoted(image) + c.Arguments));
         HWND box = program.WaitForBox();
@@ -156,10 +161,7 @@ TEST(Program, UnattendedStopsBeforeTheDialogWithOneLine) {
     for (const StopCase& c : StopCases) {
         SCOPED_TRACE(c.Name);
         TempFolder folder;
-        SfxSettings settings;
-        settings.Info = "About this archive";
-        settings.Crc = c.Crc;
-        const std::string image = MakeFixtureImage(folder, "info-zip-1.zip", settings, c.Damage);
+        const std::string image = MakeStopImage(folder, c);
         DrivenProgram program;
         ASSERT_TRUE(program.Start(Quoted(image) + (c.Damage ? " -auto" : " -auto C:\\x -info")));
         EXPECT_EQ(program.WaitForExit(), c.Exit);
