@@ -126,6 +126,13 @@ target_include_directories(extract_bench PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_options(extract_bench PRIVATE -O2)
 target_link_options(extract_bench PRIVATE ${STATIC_RUNTIME})
 
+# What Wine's file calls cost, for scripts/bench-extract: an unzipper that does nothing but
+# make folders, write, stamp and close files, inflating with zlib.
+add_executable(minimal_unzip ${MINIMAL_UNZIP_SOURCES})
+target_compile_options(minimal_unzip PRIVATE -O2)
+target_link_libraries(minimal_unzip PRIVATE ZLIB::ZLIB)
+target_link_options(minimal_unzip PRIVATE ${STATIC_RUNTIME})
+
 # The decoder as the stub builds it, timed under Wine against zlib (scripts/bench): the linker
 # takes only the codec's objects from this archive of the fast ones.
 add_library(stub_hot_archive STATIC $<TARGET_OBJECTS:stub_hot>)
