@@ -3,7 +3,6 @@
 #include <zlib.h>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -59,22 +58,22 @@ std::vector<Entry> ReadDirectory() {
     if (at == static_cast<DWORD>(-1)) Fail(ArchivePath, "no end record");
     const uint16_t count = Read16(&end[at + 10]);
     const uint32_t directorySize = Read32(&end[at + 12]);
-    // An image's archive starts after its program part: offsets count from there.
-    const uint64_t directoryAt = static_cast<uint64_t>(size.QuadPart) - tail + at - directorySize;
-    const uint64_t shift = directoryAt - Read32(&end[at + 16]);
+    const uint32_t directoryAt = Read32(&end[at + 16]);
     std::vector<unsigned char> directory(directorySize);
     ReadAt(directoryAt, directory.data(), directorySize);
     std::vector<Entry> entries;
     entries.reserve(count);
     for (size_t p = 0; entries.size() < count; ) {
-        if (p + 46 > directory.size() || Read32(&directory[p]) != 0x02014b50) Fail(ArchivePath, "damaged central directory");
+        if (p + 46 > directory.size() || Read32(&directory[p]) != 0x02014b50 ||
+            p + 46 + Read16(&directory[p + 28]) > directory.size())
+            Fail(ArchivePath, "damaged central directory");
         const uint16_t nameLength = Read16(&directory[p + 28]);
         Entry e;
         e.Method = Read16(&directory[p + 10]);
         e.Time = Read16(&directory[p + 12]);
         e.Date = Read16(&directory[p + 14]);
         e.CompressedSize = Read32(&directory[p + 20]);
-        e.LocalOffset = static_cast<uint32_t>(Read32(&directory[p + 42]) + shift);
+        e.LocalOffset = Read32(&directory[p + 42]);
         e.Name.assign(reinterpret_cast<const char*>(&directory[p + 46]), nameLength);
         entries.push_back(e);
         p += 46 + nameLength + Read16(&directory[p + 30]) + Read16(&directory[p + 32]);
