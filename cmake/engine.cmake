@@ -118,13 +118,12 @@ else()
 endif()
 target_link_options(kelvor_stub PRIVATE -static -s -nostartfiles -Wl,-e,${STUB_ENTRY})
 
-# One whole extraction timed under Wine with the stub's own objects; scripts/bench-extract
-# compares it with unzip.
-add_executable(extract_bench ${PROJECT_SOURCE_DIR}/bench/win32/extract_bench.cpp $<TARGET_OBJECTS:stub_cold>
-               $<TARGET_OBJECTS:stub_hot>)
-target_include_directories(extract_bench PRIVATE ${PROJECT_SOURCE_DIR})
-target_compile_options(extract_bench PRIVATE -O2)
-target_link_options(extract_bench PRIVATE ${STATIC_RUNTIME})
+# What Wine's file calls cost, for scripts/bench-extract: an unzipper that does nothing but
+# make folders, write, stamp and close files, inflating with zlib.
+add_executable(minimal_unzip ${MINIMAL_UNZIP_SOURCES})
+target_compile_options(minimal_unzip PRIVATE -O2)
+target_link_libraries(minimal_unzip PRIVATE ZLIB::ZLIB)
+target_link_options(minimal_unzip PRIVATE ${STATIC_RUNTIME})
 
 # The decoder as the stub builds it, timed under Wine against zlib (scripts/bench): the linker
 # takes only the codec's objects from this archive of the fast ones.

@@ -80,3 +80,5 @@ kelvor_sources(TOOLS_TEST_SOURCES tests/tools archive_normalize_test.cpp archive
                sfxbuild_conventions_test.cpp spanned_set_test.cpp spanned_set_zip_tools_test.cpp stub_location_test.cpp
                stub_refusal_test.cpp tools_test_support.cpp zip_maker.cpp zip_tools_listing_test.cpp)
 kelvor_sources(BENCH_SOURCES bench bench_inputs.cpp inflate_bench.cpp stream_file.cpp)
+# The yardstick scripts/bench-extract runs under Wine: a plain unzipper on zlib.
+kelvor_sources(MINIMAL_UNZIP_SOURCES bench/win32 minimal_unzip.cpp)
