@@ -88,7 +88,7 @@ void InitMainDialog(HWND dialog) {
     SendDlgItemMessageA(dialog, FolderEditId, EM_LIMITTEXT, TargetFolderSize - 1, 0);
     if (!TargetFolder[0])
         DefaultTargetFolder(TargetFolder);
-    else if (lstrcmpA(TargetFolder, ".") == 0)
+    else if (TargetFolder[0] == '.' && TargetFolder[1] == '\0')
         GetCurrentDirectoryA(TargetFolderSize, TargetFolder);
     SetDlgItemTextA(dialog, FolderEditId, TargetFolder);
     MainWindow = dialog;
