@@ -95,8 +95,9 @@ target_link_options(screenshots PRIVATE ${STATIC_RUNTIME})
 
 # The stub: the program itself, its own entry point, no C runtime start-up, no exceptions. The
 # bytes every entry passes through are built for speed, the rest for size (-Oz). For size too: no
-# compiler notice in each object, functions packed without padding (the loops inside keep their
-# alignment), and each in a section of its own, so that the linker drops those never called.
+# compiler notice in each object, no frame pointer, functions packed without padding (the loops
+# inside keep their alignment), and each in a section of its own, so that the linker drops those
+# never called.
 enable_language(RC)
 set(STUB_FLAGS -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-ident -ffunction-sections
     -falign-functions=1 -fomit-frame-pointer)
@@ -112,7 +113,8 @@ set(STUB_COLD_SOURCES ${PROGRAM_LIBRARY_SOURCES} ${SCRIPTED_BY_TESTS_SOURCES} ${
 list(REMOVE_ITEM STUB_COLD_SOURCES ${STUB_HOT_SOURCES})
 add_library(stub_cold OBJECT ${STUB_COLD_SOURCES})
 target_include_directories(stub_cold PUBLIC ${PROJECT_SOURCE_DIR})
-target_compile_options(stub_cold PRIVATE -Oz ${STUB_FLAGS})
+# A function called once stays out of line: inlined into a large caller it costs more bytes.
+target_compile_options(stub_cold PRIVATE -Oz -fno-inline-functions-called-once ${STUB_FLAGS})
 
 add_executable(kelvor_stub WIN32 ${PROGRAM_MAIN_SOURCES} $<TARGET_OBJECTS:stub_cold> $<TARGET_OBJECTS:stub_hot>
                ${PROJECT_SOURCE_DIR}/startup/stub.rc)

@@ -2,6 +2,7 @@
 #include "ui/meter.h"
 #include "engine/extract_entry.h"
 #include "engine/output_sink.h"
+#include "startup/runtime/program_state.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ void RegisterMeterClass(HINSTANCE instance) {
     meterClass.lpfnWndProc = MeterProc;
     meterClass.cbWndExtra = 4;
     meterClass.hInstance = instance;
-    meterClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    meterClass.hCursor = ArrowCursor;
     meterClass.lpszClassName = MeterClassName;
     RegisterClassA(&meterClass);
 }
