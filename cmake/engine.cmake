@@ -94,9 +94,18 @@ add_dependencies(screenshots kelvor_stub)
 target_link_options(screenshots PRIVATE ${STATIC_RUNTIME})
 
 # The stub: the program itself, its own entry point, no C runtime start-up, no exceptions. The
-# bytes every entry passes through are built for speed, the rest for size.
+# bytes every entry passes through are built for speed, the rest for size (-Oz). For size too: no
+# compiler notice in each object, no frame pointer, functions packed without padding (the loops
+# inside keep their alignment), and each in a section of its own, so that the linker drops those
+# never called.
 enable_language(RC)
-set(STUB_FLAGS -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables)
+set(STUB_FLAGS -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-ident -ffunction-sections
+    -falign-functions=1 -fomit-frame-pointer)
+# x86-64: the program's data is addressed directly, not through a pointer per variable kept for
+# data imported from libraries, which the stub never does.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  list(APPEND STUB_FLAGS -mcmodel=small)
+endif()
 add_library(stub_hot OBJECT ${STUB_HOT_SOURCES})
 target_include_directories(stub_hot PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_options(stub_hot PRIVATE -O2 ${STUB_FLAGS})
@@ -104,19 +113,20 @@ set(STUB_COLD_SOURCES ${PROGRAM_LIBRARY_SOURCES} ${SCRIPTED_BY_TESTS_SOURCES} ${
 list(REMOVE_ITEM STUB_COLD_SOURCES ${STUB_HOT_SOURCES})
 add_library(stub_cold OBJECT ${STUB_COLD_SOURCES})
 target_include_directories(stub_cold PUBLIC ${PROJECT_SOURCE_DIR})
-target_compile_options(stub_cold PRIVATE -Os ${STUB_FLAGS})
+# A function called once stays out of line: inlined into a large caller it costs more bytes.
+target_compile_options(stub_cold PRIVATE -Oz -fno-inline-functions-called-once ${STUB_FLAGS})
 
 add_executable(kelvor_stub WIN32 ${PROGRAM_MAIN_SOURCES} $<TARGET_OBJECTS:stub_cold> $<TARGET_OBJECTS:stub_hot>
                ${PROJECT_SOURCE_DIR}/startup/stub.rc)
 target_include_directories(kelvor_stub PRIVATE ${PROJECT_SOURCE_DIR})
-target_compile_options(kelvor_stub PRIVATE -Os ${STUB_FLAGS})
+target_compile_options(kelvor_stub PRIVATE -Oz ${STUB_FLAGS})
 # The entry's symbol: i686 decorates a stdcall name with its argument bytes, x86-64 has one convention.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   set(STUB_ENTRY _KelvorEntry@0)
 else()
   set(STUB_ENTRY KelvorEntry)
 endif()
-target_link_options(kelvor_stub PRIVATE -static -s -nostartfiles -Wl,-e,${STUB_ENTRY})
+target_link_options(kelvor_stub PRIVATE -static -s -nostartfiles -Wl,-e,${STUB_ENTRY} -Wl,--gc-sections)
 
 # What Wine's file calls cost, for scripts/bench-extract: an unzipper that does nothing but
 # make folders, write, stamp and close files, inflating with zlib.

@@ -56,8 +56,8 @@ kelvor_sources(HOST_HEAP_SOURCES tests/support counting_heap.cpp host_local_memo
 kelvor_sources(CODEC_TEST_SOURCES tests/codec crc32_test.cpp huffman_table_test.cpp inflate_edge_test.cpp
                inflate_reference_test.cpp inflate_zlib_test.cpp zip_crypt_test.cpp)
 kelvor_sources(ENGINE_HOST_TEST_SOURCES tests/engine_host archiver_command_test.cpp link_tag_test.cpp
-               message_text_double.cpp options_test.cpp path_text_test.cpp program_command_test.cpp
-               utf8_name_test.cpp)
+               message_text_double.cpp options_test.cpp path_text_test.cpp percentage_test.cpp
+               program_command_test.cpp utf8_name_test.cpp)
 kelvor_sources(ENGINE_TEST_SOURCES tests/engine crafted_archive_test.cpp default_folder_test.cpp
                extract_run_test.cpp format_text_test.cpp image_checks_test.cpp load_image_test.cpp
                memory_unpack_test.cpp message_table_test.cpp meter_test.cpp password_dialog_test.cpp

@@ -7,7 +7,6 @@
 #include "engine/progress.h"
 #include "engine/target_path.h"
 #include "image/records/message_table.h"
-#include "image/records/sfx_config.h"
 #include "startup/runtime/abort_poll.h"
 #include "startup/runtime/fatal_error.h"
 #include "startup/runtime/program_state.h"
@@ -16,11 +15,6 @@
 OutputSinkState OutputSink;
 uint32_t BytesDone, LastMeterBytes, FilesDone;
 bool MeterShown;
-
-unsigned MeterPercent() {
-    if (SfxConfig.TotalSize == 0) return 100;
-    return static_cast<uint16_t>(static_cast<uint64_t>(BytesDone) * 100 / SfxConfig.TotalSize);
-}
 
 namespace {
 

@@ -22,9 +22,6 @@ void FlushOutput();
 void TakeOutput(const unsigned char* source, unsigned count);
 void CheckWrite(unsigned written);
 
-// BytesDone as a percentage of TotalSize; a total of 0 counts as done.
-unsigned MeterPercent();
-
 // Points the sink at a memory target of capacity bytes; it writes nothing beyond it.
 void BeginMemoryOutput(unsigned char* target, unsigned capacity);
 void EndMemoryOutput();

@@ -14,7 +14,9 @@ char* FileNamePart(char* path) { return const_cast<char*>(FileNamePart(static_ca
 
 void AppendSeparator(char* path) {
     size_t length = std::strlen(path);
-    if (length == 0 || !IsPathSeparator(path[length - 1])) std::strcpy(path + length, "\\");
+    if (length > 0 && IsPathSeparator(path[length - 1])) return;
+    path[length] = '\\';
+    path[length + 1] = '\0';
 }
 
 void AppendSeparator(wchar_t* path) {

@@ -55,12 +55,12 @@ void EnterProgramFolder() {
 }
 
 void LoadShell() {
-    char path[MAX_PATH];
+    wchar_t path[MAX_PATH];
     // From the system folder only: a downloads folder may hold a planted library of that name.
-    UINT n = GetSystemDirectoryA(path, MAX_PATH - 16);
+    UINT n = GetSystemDirectoryW(path, MAX_PATH - 16);
     if (n == 0 || n >= MAX_PATH - 16) return;
-    lstrcatA(path, "\\Shell32.dll");
-    ShellModule.Module = LoadLibraryA(path);
+    lstrcatW(path, L"\\Shell32.dll");
+    ShellModule.Module = LoadLibraryW(path);
     if (!ShellModule.Module) return;
     ShellModule.BrowseForFolder = GetProcAddress(ShellModule.Module, "SHBrowseForFolder");
     ShellModule.GetMalloc = GetProcAddress(ShellModule.Module, "SHGetMalloc");

@@ -17,6 +17,13 @@ bool NamesArchiver(const char* value, std::size_t length, bool (*isFile)(const c
     return IsFullPath(program) && isFile(program);
 }
 
+// Copies text to at with its terminator; returns where the terminator went.
+char* Append(char* at, const char* text) {
+    const std::size_t length = std::strlen(text);
+    std::memcpy(at, text, length + 1);
+    return at + length;
+}
+
 }  // namespace
 
 bool FindArchiverProgram(const char* value, bool (*isFile)(const char*), char* program) {
@@ -36,14 +43,12 @@ void ComposeArchiverCommand(const char* program, const char* ownPath, uint32_t f
     const bool quoted = std::strchr(program, ' ') != nullptr;
     char* at = out;
     if (quoted) *at++ = '"';
-    std::strcpy(at, program);
-    at += std::strlen(program);
+    at = Append(at, program);
     if (quoted) *at++ = '"';
     *at++ = ' ';
     *at++ = '"';
-    std::strcpy(at, ownPath);
-    at += std::strlen(ownPath);
+    at = Append(at, ownPath);
     // Spanned .ZIP volumes: the archiver is to open the set, not the program.
     if ((flags & SfxSpanned) && !(flags & SfxSpannedVolumesExe) && at - 3 > out) std::memcpy(at - 3, "zip", 3);
-    std::strcpy(at, "\"");
+    Append(at, "\"");
 }

@@ -50,7 +50,8 @@ void ShowControl(HWND dialog, int id, int show) {
 
 // The program the image runs after unzipping, offered checked with its command below. A
 // temporary folder leaves the user nothing to choose: the dialog shows what happens, and unzips.
-void ShowRunChoice(HWND dialog, const char* name) {
+// named: the file as the instructions name it.
+void ShowRunChoice(HWND dialog, const char* named) {
     if (!RunCommand[0]) {
         ShowControl(dialog, RunBoxId, SW_HIDE);
         return;
@@ -64,7 +65,7 @@ void ShowRunChoice(HWND dialog, const char* name) {
     for (int id : {int{FolderLabelId}, int{FolderEditId}, int{BrowseId}, int{OverwriteBoxId}, int{RunBoxId}})
         ShowControl(dialog, id, SW_HIDE);
     char text[300];
-    wsprintfA(text, TempInstructionsText, lstrlenA(name) > LongestNamedFile ? MessageText(MsgThisFile) : name);
+    wsprintfA(text, TempInstructionsText, named);
     SetDlgItemTextA(dialog, InstructionTextId, text);
 }
 
@@ -78,8 +79,9 @@ void InitMainDialog(HWND dialog) {
     RunInProgress = false;
 
     const char* name = FileNamePart(ShownOwnPath);
+    const char* named = lstrlenA(name) > LongestNamedFile ? MessageText(MsgThisFile) : name;
     char text[300];
-    wsprintfA(text, MessageText(MsgInstructions), lstrlenA(name) > LongestNamedFile ? MessageText(MsgThisFile) : name);
+    wsprintfA(text, MessageText(MsgInstructions), named);
     SetDlgItemTextA(dialog, InstructionTextId, text);
     wsprintfA(text, "%s - %s", ProgramCaption, name);
     if (SfxConfig.Flags & SfxCaptionAsTitle) lstrcpyA(text, CustomCaption[0] ? CustomCaption : MessageText(MsgSetup));
@@ -88,11 +90,11 @@ void InitMainDialog(HWND dialog) {
     SendDlgItemMessageA(dialog, FolderEditId, EM_LIMITTEXT, TargetFolderSize - 1, 0);
     if (!TargetFolder[0])
         DefaultTargetFolder(TargetFolder);
-    else if (lstrcmpA(TargetFolder, ".") == 0)
+    else if (TargetFolder[0] == '.' && TargetFolder[1] == '\0')
         GetCurrentDirectoryA(TargetFolderSize, TargetFolder);
     SetDlgItemTextA(dialog, FolderEditId, TargetFolder);
     MainWindow = dialog;
-    ShowRunChoice(dialog, name);
+    ShowRunChoice(dialog, named);
     ShowStatus(dialog, "");
     if (AutoMode || (SfxConfig.Flags & SfxTempFolder)) PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     SetForegroundWindow(dialog);

@@ -2,6 +2,7 @@
 #include "ui/meter.h"
 #include "engine/extract_entry.h"
 #include "engine/output_sink.h"
+#include "startup/runtime/program_state.h"
 
 namespace {
 
@@ -25,10 +26,9 @@ HFONT CreateMeterFont(HDC dc) {
     return CreateFontIndirectA(&font);
 }
 
-void SwapColours(HDC dc) {
-    const COLORREF text = GetTextColor(dc);
-    SetTextColor(dc, GetBkColor(dc));
-    SetBkColor(dc, text);
+void SetColours(HDC dc, int background, int text) {
+    SetBkColor(dc, GetSysColor(background));
+    SetTextColor(dc, GetSysColor(text));
 }
 
 // The text runs across the whole control: inverted over the filled part, plain after it.
@@ -47,10 +47,8 @@ void PaintMeter(HWND meter) {
     HDC dc = BeginPaint(meter, &paint);
     HFONT made = CreateMeterFont(dc);
     HGDIOBJ kept = made ? SelectObject(dc, made) : nullptr;
-    SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-    SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHT));
     SetTextAlign(dc, TA_CENTER | TA_TOP);
-    SwapColours(dc);
+    SetColours(dc, COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT);
 
     RECT client;
     GetClientRect(meter, &client);
@@ -62,7 +60,7 @@ void PaintMeter(HWND meter) {
         ExtTextOutA(dc, client.right / 2, y, ETO_OPAQUE | ETO_CLIPPED, &filled, text, length, nullptr);
     }
     RECT empty = {filled.right, 0, client.right, client.bottom};
-    SwapColours(dc);
+    SetColours(dc, COLOR_HIGHLIGHTTEXT, COLOR_HIGHLIGHT);
     ExtTextOutA(dc, client.right / 2, y, ETO_OPAQUE | ETO_CLIPPED, &empty, text, length, nullptr);
 
     if (made) {
@@ -96,7 +94,7 @@ void RegisterMeterClass(HINSTANCE instance) {
     meterClass.lpfnWndProc = MeterProc;
     meterClass.cbWndExtra = 4;
     meterClass.hInstance = instance;
-    meterClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    meterClass.hCursor = ArrowCursor;
     meterClass.lpszClassName = MeterClassName;
     RegisterClassA(&meterClass);
 }

@@ -2,7 +2,7 @@
 #pragma once
 #include <windows.h>
 
-constexpr char ProgramCaption[] = "Kelvor Self-Extractor";
+inline constexpr char ProgramCaption[] = "Kelvor Self-Extractor";  // one copy in the program
 constexpr unsigned MessageBufferSize = 500;
 constexpr unsigned OwnPathSize = 261;
 
