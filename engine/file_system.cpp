@@ -8,8 +8,6 @@ namespace {
 // The platform's narrow and wide calls under one name each, for the forms below.
 HANDLE FindFirst(const char* path, WIN32_FIND_DATAA* found) { return FindFirstFileA(path, found); }
 HANDLE FindFirst(const wchar_t* path, WIN32_FIND_DATAW* found) { return FindFirstFileW(path, found); }
-UINT DriveType(const char* root) { return GetDriveTypeA(root); }
-UINT DriveType(const wchar_t* root) { return GetDriveTypeW(root); }
 BOOL MakeFolder(const char* path) { return CreateDirectoryA(path, nullptr); }
 BOOL MakeFolder(const wchar_t* path) { return CreateDirectoryW(path, nullptr); }
 DWORD Attributes(const char* path) { return GetFileAttributesA(path); }
@@ -17,12 +15,6 @@ DWORD Attributes(const wchar_t* path) { return GetFileAttributesW(path); }
 
 template <typename Char>
 using FindData = typename std::conditional<sizeof(Char) == 1, WIN32_FIND_DATAA, WIN32_FIND_DATAW>::type;
-
-template <typename Char>
-bool IsValidDriveOf(const Char* path) {
-    const Char root[] = {path[0], ':', '\\', '\0'};
-    return DriveType(root) > DRIVE_NO_ROOT_DIR;
-}
 
 // Attributes come without a search of the folder, which Wine makes a server round trip per
 // entry of it; a reparse point's tag needs the search, and only it.
@@ -47,8 +39,10 @@ bool IsLinkOf(const Char* path) {
 
 }  // namespace
 
-bool IsValidDrive(const char* path) { return IsValidDriveOf(path); }
-bool IsValidDrive(const wchar_t* path) { return IsValidDriveOf(path); }
+bool IsValidDrive(const char* path) {
+    const char root[] = {path[0], ':', '\\', '\0'};
+    return GetDriveTypeA(root) > DRIVE_NO_ROOT_DIR;
+}
 bool PathExists(const char* path, unsigned* isFolder) { return PathExistsOf(path, isFolder); }
 bool PathExists(const wchar_t* path, unsigned* isFolder) { return PathExistsOf(path, isFolder); }
 bool CreateFolder(const char* path) { return !MakeFolder(path); }

@@ -3,11 +3,11 @@
 #pragma once
 #include <cstdint>
 
-// Each in a narrow form, for paths in the ANSI code page, and a wide one for UTF-16 paths.
-
-// True when the drive named by the path's first character exists.
+// True when the drive named by the path's first character exists; the drive comes from the
+// target folder, which is narrow.
 bool IsValidDrive(const char* path);
-bool IsValidDrive(const wchar_t* path);
+
+// The rest each in a narrow form, for paths in the ANSI code page, and a wide one for UTF-16 paths.
 // Whether anything of that name exists; *isFolder (when given) gets 0x10 for a folder.
 bool PathExists(const char* path, unsigned* isFolder = nullptr);
 bool PathExists(const wchar_t* path, unsigned* isFolder = nullptr);

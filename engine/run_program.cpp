@@ -2,7 +2,6 @@
 #include "engine/run_program.h"
 #include <windows.h>
 #include "engine/entry_name.h"
-#include "engine/file_system.h"
 #include "engine/path_text.h"
 #include "engine/program_command.h"
 #include "engine/target_path.h"
@@ -19,10 +18,9 @@ namespace {
 constexpr unsigned CommandLineSize = 4096;
 
 [[noreturn]] void CannotStart(const char* program, DWORD error) {
-    char reason[200], name[200];
+    char reason[200];
     SystemReason(error, reason, sizeof reason);
-    lstrcpynA(name, program, sizeof name);
-    wsprintfA(MessageBuffer, CannotStartProgramText, name, reason);
+    wsprintfA(MessageBuffer, CannotStartProgramText, program, reason);
     FatalError(MessageBuffer);
 }
 
@@ -52,9 +50,8 @@ unsigned long RunProgram() {
     lstrcpyA(EntryPath, program);
     lstrcpyA(CurrentName, program);
     if (IsUnsafeEntryName(EntryPath, static_cast<size_t>(lstrlenA(EntryPath)))) RefuseEntry();
+    // A program that is not there, or is a folder, fails to start with the system's reason.
     BuildTargetPath();
-    unsigned isFolder = 0;
-    if (!PathExists(EntryPath, &isFolder) || isFolder) CannotStart(program, ERROR_FILE_NOT_FOUND);
     CreateFolders(false);
 
     char path[MAX_PATH], folder[MAX_PATH];

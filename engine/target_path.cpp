@@ -140,6 +140,17 @@ struct CheckedPaths {
 char* CheckedFolder(char) { return Checked.Narrow; }
 wchar_t* CheckedFolder(wchar_t) { return Checked.Wide; }
 
+// The drive an entry's path starts with is the target folder's, whatever the entry's name.
+void CheckDriveOnce() {
+    if (Checked.DriveChecked || !TargetFolder[0] || TargetFolder[1] != ':') return;
+    if (!IsValidDrive(TargetFolder)) {
+        const char drive[] = {TargetFolder[0], '\0'};
+        wsprintfA(MessageBuffer, MessageText(MsgInvalidDrive), drive);
+        FatalError(MessageBuffer);
+    }
+    Checked.DriveChecked = true;
+}
+
 template <typename Char>
 void CreateFoldersOf(const Char* path, bool directoryEntry) {
     Char scratch[ScratchSize];
@@ -155,15 +166,7 @@ void CreateFoldersOf(const Char* path, bool directoryEntry) {
     }
     CheckInsideTarget(scratch);
 
-    if (scratch[0] && scratch[1] == ':' && !Checked.DriveChecked) {
-        if (!IsValidDrive(scratch)) {
-            // The drive letter comes from the target folder, which is narrow.
-            const char drive[] = {TargetFolder[0], '\0'};
-            wsprintfA(MessageBuffer, MessageText(MsgInvalidDrive), drive);
-            FatalError(MessageBuffer);
-        }
-        Checked.DriveChecked = true;
-    }
+    CheckDriveOnce();
 
     Char* p = scratch;
     if (p[0] == '\\' && p[1] == '\\') {

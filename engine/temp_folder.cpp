@@ -14,17 +14,17 @@ wchar_t TempFolderPath[MAX_PATH];  // empty while none is made
 // The folder as the narrow calls of the run must name it: a path with characters the code page
 // lacks is taken in its short form.
 bool TakeAsTargetFolder(const wchar_t* folder) {
-    BOOL lossy = FALSE;
-    int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, folder, -1, TargetFolder, TargetFolderSize, nullptr,
-                                &lossy);
-    if (n && !lossy) return true;
     wchar_t shortPath[MAX_PATH];
-    const DWORD length = GetShortPathNameW(folder, shortPath, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return false;
-    lossy = FALSE;
-    n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, shortPath, -1, TargetFolder, TargetFolderSize, nullptr,
-                            &lossy);
-    if (n && !lossy) return true;
+    for (int form = 0; form < 2; form++) {
+        BOOL lossy = FALSE;
+        if (WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, folder, -1, TargetFolder, TargetFolderSize, nullptr,
+                                &lossy) &&
+            !lossy)
+            return true;
+        const DWORD length = GetShortPathNameW(folder, shortPath, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH) break;
+        folder = shortPath;
+    }
     SetLastError(ERROR_NO_UNICODE_TRANSLATION);
     return false;
 }
@@ -72,17 +72,18 @@ unsigned RemoveTree(wchar_t* path, int length) {
 
 bool CreateTempFolder() {
     if (TempFolderPath[0]) return true;
-    wchar_t base[MAX_PATH];
-    const DWORD n = GetTempPathW(MAX_PATH, base);
+    const DWORD n = GetTempPathW(MAX_PATH, TempFolderPath);
     if (n == 0 || n + 24 >= MAX_PATH) return false;
+    lstrcpyW(TempFolderPath + n, L"kelvor-");
     for (int attempt = 0; attempt < NameAttempts; attempt++) {
         unsigned char random[8];
-        if (!RtlGenRandom(random, sizeof random)) return false;
-        wchar_t name[24];
-        wsprintfW(name, L"kelvor-%02x%02x%02x%02x%02x%02x%02x%02x", random[0], random[1], random[2], random[3],
-                  random[4], random[5], random[6], random[7]);
-        lstrcpyW(TempFolderPath, base);
-        lstrcatW(TempFolderPath, name);
+        if (!RtlGenRandom(random, sizeof random)) break;
+        wchar_t* digit = TempFolderPath + n + 7;
+        for (unsigned char byte : random) {
+            *digit++ = L"0123456789abcdef"[byte >> 4];
+            *digit++ = L"0123456789abcdef"[byte & 15];
+        }
+        *digit = L'\0';
         // Only a folder this call creates is taken: one that exists may be someone else's.
         if (CreateDirectoryW(TempFolderPath, nullptr)) {
             if (TakeAsTargetFolder(TempFolderPath)) return true;

@@ -59,7 +59,8 @@ constexpr char RunBoxText[] = "&Run when the files are unzipped:";
 constexpr char TempInstructionsText[] =
     "The files of %s are unzipped into a temporary folder, where the program below is run. The folder is removed "
     "afterwards.";
-constexpr char CannotStartProgramText[] = "Cannot start %s:\n%s";
+// The name is cut to fit MessageBuffer with the reason.
+constexpr char CannotStartProgramText[] = "Cannot start %.200s:\n%s";
 constexpr char TempFolderFailedText[] = "Cannot create a temporary folder to unzip into:\n%s";
 constexpr char TempFolderLeftText[] = "Some items are in use and stay in the temporary folder\n%s";
 // Unattended, a file already there is kept unless the image or its command line said otherwise.

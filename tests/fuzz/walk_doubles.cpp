@@ -391,7 +391,6 @@ HANDLE FindFirstFileW(LPCWSTR path, WIN32_FIND_DATAW* found) {
     return search;
 }
 BOOL CreateDirectoryW(LPCWSTR path, void*) { return CreateDirectoryA(Narrow(path).c_str(), nullptr); }
-UINT GetDriveTypeW(LPCWSTR root) { return GetDriveTypeA(Narrow(root).c_str()); }
 
 // Paths here are ASCII up to the entry's name, which FullPath leaves as it is.
 DWORD GetFullPathNameW(LPCWSTR path, DWORD size, LPWSTR out, LPWSTR*) {

@@ -109,7 +109,6 @@ UINT GetDriveTypeA(LPCSTR root);
 DWORD GetFullPathNameA(LPCSTR path, DWORD size, LPSTR out, LPSTR* filePart);
 HANDLE FindFirstFileW(LPCWSTR path, WIN32_FIND_DATAW* found);
 BOOL CreateDirectoryW(LPCWSTR path, void* security);
-UINT GetDriveTypeW(LPCWSTR root);
 DWORD GetFullPathNameW(LPCWSTR path, DWORD size, LPWSTR out, LPWSTR* filePart);
 int CompareStringA(LCID locale, DWORD flags, LPCSTR a, int aLength, LPCSTR b, int bLength);
 
