@@ -29,6 +29,18 @@ const char* OptionWord(const char* arguments, const char* autoWord) {
     return std::strlen(p) < std::strlen(autoWord) ? nullptr : p;
 }
 
+// The mode after the first switch's option word, given the mode before it; after AUTO, *folder
+// is where the rest of the arguments, its folder, starts.
+bool ModeAfterWord(const char* arguments, bool autoMode, const char* autoWord, const char* noAutoWord,
+                   const char** folder) {
+    const char* p = OptionWord(arguments, autoWord);
+    if (!p) return autoMode;
+    if (WordStarts(p, noAutoWord)) return false;
+    if (!WordStarts(p, autoWord)) return autoMode;
+    *folder = p + std::strlen(autoWord);
+    return true;
+}
+
 bool IsSwitch(const char* p, char letter) {
     return (p[0] == '-' || p[0] == '/') && Upper(p[1]) == letter && (p[2] == ' ' || p[2] == '\0');
 }
@@ -90,13 +102,9 @@ bool OverwritesExisting(ExistingFiles choice, uint32_t flags) {
 bool HasInfoOption(const char* arguments) { return std::strstr(arguments, "-info") != nullptr; }
 
 bool ParseOptions(const char* arguments, bool autoMode) {
-    const char* const autoWord = MessageText(MsgAuto);
-    const char* const noAutoWord = MessageText(MsgNoAuto);
-    const char* p = OptionWord(arguments, autoWord);
-    if (!p) return autoMode;
-    if (WordStarts(p, noAutoWord)) return false;
-    if (!WordStarts(p, autoWord)) return autoMode;
-    p += std::strlen(autoWord);
+    const char* p = nullptr;
+    const bool mode = ModeAfterWord(arguments, autoMode, MessageText(MsgAuto), MessageText(MsgNoAuto), &p);
+    if (!p) return mode;
     while (*p == ' ') p++;
     if (!*p) return true;
     const bool quoted = *p == '"';
@@ -109,8 +117,6 @@ bool ParseOptions(const char* arguments, bool autoMode) {
 }
 
 bool UnattendedByArguments(const char* arguments, bool autoMode) {
-    const char* p = OptionWord(arguments, AutoWord);
-    if (!p) return autoMode;
-    if (WordStarts(p, NoAutoWord)) return false;
-    return WordStarts(p, AutoWord) || autoMode;
+    const char* folder = nullptr;
+    return ModeAfterWord(arguments, autoMode, AutoWord, NoAutoWord, &folder);
 }
