@@ -12,6 +12,8 @@ constexpr uint32_t SlotLink = 0x20, SlotEnd = 0x40, SlotInvalid = 0x80, SlotLite
 inline unsigned SlotBits(uint32_t slot) { return slot & 0x1F; }
 inline unsigned SlotCodeLength(uint32_t slot) { return (slot >> 8) & 0xF; }
 inline unsigned SlotValue(uint32_t slot) { return (slot >> 16) & 0x7FFF; }
+// The value of a slot known not to be a literal's, whose top bit is clear.
+inline unsigned SlotBase(uint32_t slot) { return slot >> 16; }
 
 struct HuffmanTable {
     uint32_t* Slots;  // the root's 2^RootBits slots, then the sub-tables

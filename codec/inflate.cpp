@@ -36,7 +36,7 @@ using BitWord = size_t;
 constexpr unsigned RefillBits = sizeof(BitWord) * 8 - 8;
 // Input the fast loop may read per symbol, word loads included, with room to spare.
 constexpr uint32_t FastInputMargin = 16;
-static_assert(WindowSlack >= MaxMatch + 16, "a match begun at the window's last byte, copied in 8-byte steps");
+static_assert(WindowSlack >= MaxMatch + 16, "a match begun at the window's last byte, copied in whole 8- and 16-byte steps");
 
 // The block's tables live for the program: built afresh per block, never allocated. The
 // fixed codes' tables are built once.
@@ -141,6 +141,13 @@ inline void CopyEight(unsigned char* to, const unsigned char* from) {
     }
 }
 
+// Through a block, so that a build with 16-byte moves makes it one load and one store.
+inline void CopySixteen(unsigned char* to, const unsigned char* from) {
+    unsigned char block[16];
+    std::memcpy(block, from, sizeof block);
+    std::memcpy(to, block, sizeof block);
+}
+
 // Decodes while the input block holds a whole symbol's bytes and the window has not filled,
 // taking bytes straight from the reader's buffer a word at a time. Whole bytes it did not
 // use go back to the reader. A match may run past the window's end into the next one.
@@ -170,7 +177,16 @@ FastExit InflateFast() {
 #define KELVOR_LOOKUP(table, rootBits, slot)                                                          \
     do {                                                                                              \
         slot = table[bits & LowBits(rootBits)];                                                       \
-        if (slot & SlotLink) slot = table[SlotValue(slot) + ((bits >> rootBits) & LowBits(SlotBits(slot)))]; \
+        if (slot & SlotLink) slot = table[SlotBase(slot) + ((bits >> rootBits) & LowBits(SlotBits(slot)))]; \
+    } while (0)
+    // Wide builds look a literal or length code up in the root alone and follow a link only
+    // once the slot is known not to be a literal, which spares each literal a test.
+#define KELVOR_LITERAL(slot)                             \
+    do {                                                 \
+        if (Wide)                                        \
+            slot = lit[bits & LowBits(LiteralBits)];     \
+        else                                             \
+            KELVOR_LOOKUP(lit, LiteralBits, slot);       \
     } while (0)
 #define KELVOR_CONSUME(slot)        \
     do {                            \
@@ -181,27 +197,36 @@ FastExit InflateFast() {
     constexpr bool Wide = sizeof(BitWord) == 8;
     uint32_t slot;
     KELVOR_REFILL();
-    KELVOR_LOOKUP(lit, LiteralBits, slot);
+    KELVOR_LITERAL(slot);
     while (in < inLast && out < windowEnd) {
         // The slot in hand was looked up before this refill: 64-bit words only.
         KELVOR_REFILL();
-        if (!Wide) KELVOR_LOOKUP(lit, LiteralBits, slot);
+        if (!Wide) KELVOR_LITERAL(slot);
         if (slot & SlotLiteral) {
             // Up to three literals from one 64-bit refill, two from a 32-bit one.
             *out++ = static_cast<unsigned char>(slot >> 16);
             KELVOR_CONSUME(slot);
             if (!Wide && count < 15) continue;
-            KELVOR_LOOKUP(lit, LiteralBits, slot);
+            KELVOR_LITERAL(slot);
             if (!(slot & SlotLiteral)) continue;
             *out++ = static_cast<unsigned char>(slot >> 16);
             KELVOR_CONSUME(slot);
             if (!Wide) continue;
-            KELVOR_LOOKUP(lit, LiteralBits, slot);
+            KELVOR_LITERAL(slot);
             if (!(slot & SlotLiteral)) continue;
             *out++ = static_cast<unsigned char>(slot >> 16);
             KELVOR_CONSUME(slot);
-            KELVOR_LOOKUP(lit, LiteralBits, slot);
+            KELVOR_LITERAL(slot);
             continue;
+        }
+        if (Wide && (slot & SlotLink)) {
+            slot = lit[SlotBase(slot) + ((bits >> LiteralBits) & LowBits(SlotBits(slot)))];
+            if (slot & SlotLiteral) {
+                *out++ = static_cast<unsigned char>(slot >> 16);
+                KELVOR_CONSUME(slot);
+                KELVOR_LITERAL(slot);
+                continue;
+            }
         }
         if (slot & (SlotEnd | SlotInvalid)) {
             if (slot & SlotInvalid) {
@@ -212,7 +237,7 @@ FastExit InflateFast() {
             exit = FastEndOfBlock;
             break;
         }
-        const unsigned length = SlotValue(slot) + static_cast<unsigned>((bits & LowBits(SlotBits(slot))) >> SlotCodeLength(slot));
+        const unsigned length = SlotBase(slot) + static_cast<unsigned>((bits & LowBits(SlotBits(slot))) >> SlotCodeLength(slot));
         KELVOR_CONSUME(slot);
 
         if (!Wide) KELVOR_REFILL();
@@ -228,19 +253,35 @@ FastExit InflateFast() {
             count -= SlotCodeLength(slot);
             KELVOR_REFILL();
             const unsigned extra = SlotBits(slot) - SlotCodeLength(slot);
-            distance = SlotValue(slot) + static_cast<unsigned>(bits & LowBits(extra));
+            distance = SlotBase(slot) + static_cast<unsigned>(bits & LowBits(extra));
             bits >>= extra;
             count -= extra;
         } else {
-            distance = SlotValue(slot) + static_cast<unsigned>((bits & LowBits(SlotBits(slot))) >> SlotCodeLength(slot));
+            distance = SlotBase(slot) + static_cast<unsigned>((bits & LowBits(SlotBits(slot))) >> SlotCodeLength(slot));
             KELVOR_CONSUME(slot);
         }
         // The next slot is looked up before the copy, so the two overlap.
-        if (Wide) KELVOR_LOOKUP(lit, LiteralBits, slot);
+        if (Wide) KELVOR_LITERAL(slot);
 
         const unsigned char* from = out - distance;
         unsigned char* const end = out + length;
-        if (distance >= 8) {
+        if (Wide && distance >= 16) {
+            // Wide builds have 16-byte moves, which a source 16 or more behind takes whole.
+            // Most matches fit in the first three, made without a test: a loop whose count
+            // varies with the length costs more in mispredicted branches than the bytes.
+            CopySixteen(out, from);
+            CopySixteen(out + 16, from + 16);
+            CopySixteen(out + 32, from + 32);
+            if (length > 48) {
+                out += 48;
+                from += 48;
+                do {
+                    CopySixteen(out, from);
+                    out += 16;
+                    from += 16;
+                } while (out < end);
+            }
+        } else if (distance >= 8) {
             CopyEight(out, from);
             CopyEight(out + 8, from + 8);
             out += 16;
@@ -277,6 +318,7 @@ FastExit InflateFast() {
         out = end;
     }
 #undef KELVOR_CONSUME
+#undef KELVOR_LITERAL
 #undef KELVOR_LOOKUP
 #undef KELVOR_REFILL
     while (count >= 8 && in > start) {

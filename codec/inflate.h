@@ -8,7 +8,7 @@ constexpr unsigned WindowSize = 0x8000;
 // through one pointer wherever it lies. The buffer holds WindowLaps windows before the last is
 // moved back to its start; the slack takes a match begun at a window's last byte and the whole
 // words a copy writes past its end.
-constexpr unsigned WindowLaps = 4;
+constexpr unsigned WindowLaps = 16;
 constexpr unsigned WindowSlack = 512;
 constexpr unsigned WindowBufferSize = WindowSize * (1 + WindowLaps) + WindowSlack;
 
