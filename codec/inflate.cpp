@@ -174,10 +174,12 @@ FastExit InflateFast() {
         in += (sizeof(BitWord) * 8 - 1 - count) >> 3;         \
         count |= RefillBits;                                  \
     } while (0)
-#define KELVOR_LOOKUP(table, rootBits, slot)                                                          \
-    do {                                                                                              \
-        slot = table[bits & LowBits(rootBits)];                                                       \
-        if (slot & SlotLink) slot = table[SlotBase(slot) + ((bits >> rootBits) & LowBits(SlotBits(slot)))]; \
+    // Replaces a link by the sub-table slot that the bits after the root pick.
+#define KELVOR_FOLLOW(table, rootBits, slot) slot = table[SlotBase(slot) + ((bits >> rootBits) & LowBits(SlotBits(slot)))]
+#define KELVOR_LOOKUP(table, rootBits, slot)                           \
+    do {                                                               \
+        slot = table[bits & LowBits(rootBits)];                        \
+        if (slot & SlotLink) KELVOR_FOLLOW(table, rootBits, slot);     \
     } while (0)
     // Wide builds look a literal or length code up in the root alone and follow a link only
     // once the slot is known not to be a literal, which spares each literal a test.
@@ -220,7 +222,7 @@ FastExit InflateFast() {
             continue;
         }
         if (Wide && (slot & SlotLink)) {
-            slot = lit[SlotBase(slot) + ((bits >> LiteralBits) & LowBits(SlotBits(slot)))];
+            KELVOR_FOLLOW(lit, LiteralBits, slot);
             if (slot & SlotLiteral) {
                 *out++ = static_cast<unsigned char>(slot >> 16);
                 KELVOR_CONSUME(slot);
@@ -320,6 +322,7 @@ FastExit InflateFast() {
 #undef KELVOR_CONSUME
 #undef KELVOR_LITERAL
 #undef KELVOR_LOOKUP
+#undef KELVOR_FOLLOW
 #undef KELVOR_REFILL
     while (count >= 8 && in > start) {
         in--;
