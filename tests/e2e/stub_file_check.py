@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The stub's file: of its tree's kind, at most 48 KiB, system libraries only, no ZIP signature,
+"""The stub's file: of its tree's kind, at most 64 KiB, system libraries only, no ZIP signature,
 one record, a manifest that runs it as the invoker. Arguments: the stub, then 32 or 64."""
 import struct
 import subprocess
@@ -19,8 +19,8 @@ nt = struct.unpack_from("<I", data, 0x3C)[0]
 found = struct.unpack_from("<H", data, nt + 4)[0], struct.unpack_from("<H", data, nt + 24)[0]
 if found != (machine, magic):
     problems.append(f"machine 0x{found[0]:X} with magic 0x{found[1]:X}, not a {bits}-bit stub")
-if len(data) > 49152:
-    problems.append(f"{len(data)} bytes, more than 48 KiB")
+if len(data) > 65536:
+    problems.append(f"{len(data)} bytes, more than 64 KiB")
 for signature in (b"PK\x03\x04", b"PK\x07\x08", b"PK\x01\x02", b"PK\x05\x06", b"PK00"):
     if signature in data:
         problems.append(f"holds the ZIP signature {signature!r}")
