@@ -119,6 +119,9 @@ target_compile_options(stub_cold PRIVATE -Oz -fno-inline-functions-called-once $
 add_executable(kelvor_stub WIN32 ${PROGRAM_MAIN_SOURCES} $<TARGET_OBJECTS:stub_cold> $<TARGET_OBJECTS:stub_hot>
                ${PROJECT_SOURCE_DIR}/startup/stub.rc)
 target_include_directories(kelvor_stub PRIVATE ${PROJECT_SOURCE_DIR})
+# Each kind names its own architecture in its manifest.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/startup/stub.rc PROPERTIES OBJECT_DEPENDS
+  "${PROJECT_SOURCE_DIR}/startup/stub.manifest;${PROJECT_SOURCE_DIR}/startup/stub64.manifest")
 target_compile_options(kelvor_stub PRIVATE -Oz ${STUB_FLAGS})
 # The entry's symbol: i686 decorates a stdcall name with its argument bytes, x86-64 has one convention.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)

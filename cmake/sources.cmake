@@ -21,7 +21,7 @@ kelvor_sources(SCRIPTED_BY_TESTS_SOURCES engine volume_label_query.cpp)
 list(APPEND SCRIPTED_BY_TESTS_SOURCES ${PROJECT_SOURCE_DIR}/startup/runtime/message_box.cpp
      ${PROJECT_SOURCE_DIR}/startup/runtime/console_line.cpp)
 
-kelvor_sources(RUNTIME_SOURCES startup/runtime abort_poll.cpp fatal_error.cpp notice.cpp program_state.cpp
+kelvor_sources(RUNTIME_SOURCES startup/runtime abort_poll.cpp elevation.cpp fatal_error.cpp notice.cpp program_state.cpp
                recovery_point.cpp system_reason.cpp)
 kelvor_sources(IMAGE_RECORD_SOURCES image/records message_table.cpp sfx_config.cpp)
 kelvor_sources(IMAGE_SOURCES image image_checks.cpp load_image.cpp sfx_strings.cpp unpack_messages.cpp)

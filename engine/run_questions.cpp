@@ -42,7 +42,9 @@ bool ConfirmOverwrite() { return EntryNameIsWide ? ConfirmOverwriteOf(WideEntryP
 int AskAboutUnlabelledDisk(uint16_t n, const wchar_t* volume) {
     wsprintfA(MessageBuffer, MessageText(MsgBadDiskLabel), n);
     if (!AutoMode) return ShowMessageBox(MessageBuffer, MB_ABORTRETRYIGNORE | MB_ICONQUESTION);
-    if (PathExists(volume)) return IDIGNORE;
+    // Without a label only disk 1, the one the program was started from, is known for what it is:
+    // every disk's volume file has the same name, so a later one would be disk 1's file again.
+    if (n == 1 && PathExists(volume)) return IDIGNORE;
     WriteConsoleLine(MessageBuffer);
     return IDABORT;
 }

@@ -7,8 +7,8 @@
 // Whether the entry's file may be written; unwinds with RunCancelled on Cancel. Unattended, an
 // existing file is kept unless OverwriteWithoutPrompt.
 bool ConfirmOverwrite();
-// Disk n's label could not be read: IDABORT, IDRETRY or IDIGNORE. Unattended, Ignore when
-// n's volume file is there, else Abort.
+// Disk n's label could not be read: IDABORT, IDRETRY or IDIGNORE. Unattended, Ignore for disk 1
+// when its volume file is there, else Abort: no later disk can be told from disk 1 without a label.
 int AskAboutUnlabelledDisk(uint16_t n, const wchar_t* volume);
 // Whether the user put disk n into drive and pressed OK. Unattended, false: another disk is in.
 bool AskForDisk(uint16_t n, const char* drive);

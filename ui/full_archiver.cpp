@@ -4,6 +4,7 @@
 #include "engine/display_name.h"
 #include "image/records/message_table.h"
 #include "image/records/sfx_config.h"
+#include "startup/runtime/elevation.h"
 #include "startup/runtime/message_box.h"
 #include "startup/runtime/program_state.h"
 
@@ -38,8 +39,13 @@ bool RunCommandLine(const char* program, const char* commandLine, const char* ar
 bool OpenInFullArchiver() {
     char value[RegistryValueSize], program[RegistryValueSize];
     LONG size = sizeof value;
+    // Elevated, the user's own classes, which any of the user's unelevated programs may write and
+    // HKEY_CLASSES_ROOT merges in, must not name the program: only the machine's classes do.
+    const bool elevated = RunsElevated();
     if (GetKeyState(VK_SHIFT) < 0 ||
-        RegQueryValueA(HKEY_CLASSES_ROOT, "kelvor\\shell\\open\\command", value, &size) != ERROR_SUCCESS ||
+        RegQueryValueA(elevated ? HKEY_LOCAL_MACHINE : HKEY_CLASSES_ROOT,
+                       elevated ? "Software\\Classes\\kelvor\\shell\\open\\command" : "kelvor\\shell\\open\\command",
+                       value, &size) != ERROR_SUCCESS ||
         !FindArchiverProgram(value, IsFile, program)) {
         ShowMessageBox(MessageText(MsgArchiverMissing), MB_OK);
         return false;

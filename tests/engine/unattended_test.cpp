@@ -61,19 +61,24 @@ TEST_F(Unattended, AFailureIsAConsoleLineNotABox) {
 
 struct DiskCase {
     const char* Name;
+    uint16_t Wanted;
     const char* Label;      // null: none can be read
     bool VolumeThere;
     int Unwind;             // 0: the volume file is open
-    const char* Line;       // the console line, formatted with disk 2 and the drive; null: none
+    const char* Line;       // the console line, formatted with the drive; null: none
 };
 
+// Without a label, a disk after the first cannot be told from disk 1, whose volume file has the
+// same name: the run ends asking for it.
 TEST_F(Unattended, ADiskRequestGoesOnOnlyWithTheVolumeInPlace) {
     const DiskCase cases[] = {
-        {"its label", "PKBACK# 002", true, 0, nullptr},
-        {"no label, the volume file there", nullptr, true, 0, nullptr},
-        {"no label, no volume file", nullptr, false, RunAborted,
+        {"its label", 2, "PKBACK# 002", true, 0, nullptr},
+        {"disk 1, no label, the volume file there", 1, nullptr, true, 0, nullptr},
+        {"disk 2, no label, the volume file there", 2, nullptr, true, RunAborted,
          "The disk in the drive appears to be\nmissing or has an incorrect label.\nInsert disk number 2."},
-        {"another disk's label", "PKBACK# 001", true, RunAborted, "Please insert disk 2 in drive %c:."},
+        {"no label, no volume file", 2, nullptr, false, RunAborted,
+         "The disk in the drive appears to be\nmissing or has an incorrect label.\nInsert disk number 2."},
+        {"another disk's label", 2, "PKBACK# 001", true, RunAborted, "Please insert disk 2 in drive %c:."},
     };
     for (const DiskCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -83,7 +88,7 @@ TEST_F(Unattended, ADiskRequestGoesOnOnlyWithTheVolumeInPlace) {
             zip.replace(zip.size() - 4, 4, ".zip");
             if (c.VolumeThere) WriteFileBytes(zip, Bytes{'v', 'o', 'l'});
             ScriptLabels({c.Label});
-            RequestDisk(2, false);
+            RequestDisk(c.Wanted, false);
             char first[4] = "";
             EXPECT_EQ(_lread(ArchiveFile, first, 3), 3u);
             EXPECT_STREQ(first, "vol");

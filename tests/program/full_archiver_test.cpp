@@ -18,16 +18,22 @@ std::string ArchiverPath() {
     return path;
 }
 
-// The archiver's registration for one test, removed again after it.
+// The archiver's registration for one test, in the merged classes or only in the user's own,
+// removed again after it.
 class Registration {
 public:
-    explicit Registration(const std::string& command) {
-        RegSetValueA(HKEY_CLASSES_ROOT, CommandKey, REG_SZ, command.c_str(), static_cast<DWORD>(command.size()));
+    explicit Registration(const std::string& command, bool userClasses = false)
+        : root_(userClasses ? HKEY_CURRENT_USER : HKEY_CLASSES_ROOT), prefix_(userClasses ? "Software\\Classes\\" : "") {
+        RegSetValueA(root_, (prefix_ + CommandKey).c_str(), REG_SZ, command.c_str(), static_cast<DWORD>(command.size()));
     }
     ~Registration() {
         for (const char* key : {"kelvor\\shell\\open\\command", "kelvor\\shell\\open", "kelvor\\shell", "kelvor"})
-            RegDeleteKeyA(HKEY_CLASSES_ROOT, key);
+            RegDeleteKeyA(root_, (prefix_ + key).c_str());
     }
+
+private:
+    HKEY root_;
+    std::string prefix_;
 };
 
 // A copy of the recording archiver at path, in a folder made for it when there is none,
@@ -153,15 +159,20 @@ TEST(FullArchiver, NotStartedOnAPathTheCodePageCannotHold) {
     SetEnvironmentVariableA("KELVOR_ARCHIVER_LOG", nullptr);
 }
 
+// Wine gives every program an elevated token: the user's own classes, which any unelevated program
+// of the user may write, then name no archiver.
 TEST(FullArchiver, NotFound) {
     InstalledCopy decoy("C:\\Program.exe");
+    const std::string userRegistered = ArchiverPath() + " %1";
     const struct {
         const char* Name;
         const char* Registered;  // null: not registered
+        bool UserClasses;
     } cases[] = {
-        {"not registered", nullptr},
-        {"registered, not installed", "C:\\Program Files\\Kelvor Missing\\kelvor.exe %1"},
-        {"registered by its name alone", "kelvor.exe %1"},
+        {"not registered", nullptr, false},
+        {"registered, not installed", "C:\\Program Files\\Kelvor Missing\\kelvor.exe %1", false},
+        {"registered by its name alone", "kelvor.exe %1", false},
+        {"registered in the user's own classes only, elevated", userRegistered.c_str(), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -171,7 +182,7 @@ TEST(FullArchiver, NotFound) {
         const std::string image = MakeFixtureImage(folder, "info-zip-1.zip");
         InstalledCopy beside(folder / "kelvor.exe");
         std::optional<Registration> registration;
-        if (c.Registered) registration.emplace(c.Registered);
+        if (c.Registered) registration.emplace(c.Registered, c.UserClasses);
         DrivenProgram program;
         HWND dialog = StartToDialog(program, image);
         ASSERT_NE(dialog, nullptr);

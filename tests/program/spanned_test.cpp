@@ -274,6 +274,18 @@ TEST(SpannedSet, RunsThatEndEarly) {
         EXPECT_EQ(program.WaitForExit(), Failed) << program.Transcript();
         EXPECT_EQ(program.ConsoleLines(), std::vector<std::string>{"Please insert disk 2 in drive B:."});
     }
+    // Unattended in a drive without a label, only disk 1 there: disk 2's volume file would be disk
+    // 1's again, so the run ends at once asking for disk 2, whatever the volumes' kind.
+    for (bool exe : {false, true}) {
+        SCOPED_TRACE(exe ? ".EXE volumes" : ".ZIP volumes");
+        const std::vector<DiskFile> set = exe ? BuildSet(SpannedArchive(Contents()), true) : files;
+        EmptyDrive('A');
+        InsertDisk('A', set, 1);
+        DrivenProgram program;
+        ASSERT_TRUE(program.Start("A:\\SETUP.EXE -auto " + Quoted(folder / (exe ? "exe-volumes" : "zip-volumes"))));
+        EXPECT_EQ(program.WaitForExit(), Failed) << program.Transcript();
+        EXPECT_EQ(program.ConsoleLines(), std::vector<std::string>{Missing(2)});
+    }
 }
 
 }  // namespace
