@@ -284,7 +284,9 @@ TEST(SpannedSet, RunsThatEndEarly) {
         DrivenProgram program;
         ASSERT_TRUE(program.Start("A:\\SETUP.EXE -auto " + Quoted(folder / (exe ? "exe-volumes" : "zip-volumes"))));
         EXPECT_EQ(program.WaitForExit(), Failed) << program.Transcript();
-        EXPECT_EQ(program.ConsoleLines(), std::vector<std::string>{Missing(2)});
+        std::string line = Missing(2);
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        EXPECT_EQ(program.ConsoleLines(), std::vector<std::string>{line});
     }
 }
 
