@@ -19,7 +19,8 @@ constexpr DWORD RemovalPause = 200;
 // system makes that, may only read who may use it (OWNER RIGHTS).
 const wchar_t ElevatedFolderAccess[] = L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;RC;;;OW)";
 
-constexpr DWORD RemovalAccess = DELETE | FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | SYNCHRONIZE;
+constexpr DWORD RemovalAccess =
+    DELETE | FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | SYNCHRONIZE;
 
 wchar_t TempFolderPath[MAX_PATH];  // empty while none is made
 // Held from the folder's making to its removal, with no delete sharing: no Windows program can
@@ -109,13 +110,15 @@ bool IsAt(HANDLE item, const wchar_t* path) {
 }
 
 // Has the item open as item deleted when the handle closes: what was checked is what goes, and
-// a link goes as the link. A read-only item with a name of its own loses that attribute first,
-// as Windows deletes nothing read-only; one of more names keeps it, and stays, since the
+// a link goes as the link. A read-only folder, or file of one name, loses that attribute first,
+// as the system deletes nothing read-only; a file of more names keeps it, and stays, since the
 // attributes are every name's.
 bool DeleteOnClose(HANDLE item, const BY_HANDLE_FILE_INFORMATION& info) {
     FILE_DISPOSITION_INFO disposition{TRUE};
     if (SetFileInformationByHandle(item, FileDispositionInfo, &disposition, sizeof disposition)) return true;
-    if (!(info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) || info.nNumberOfLinks != 1) return false;
+    const DWORD attributes = info.dwFileAttributes;
+    const bool oneName = info.nNumberOfLinks == 1 || (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    if (!(attributes & FILE_ATTRIBUTE_READONLY) || !oneName) return false;
     FILE_BASIC_INFO plain{};
     plain.FileAttributes = FILE_ATTRIBUTE_NORMAL;
     return SetFileInformationByHandle(item, FileBasicInfo, &plain, sizeof plain) &&

@@ -165,10 +165,13 @@ TEST(TempFolderRemoval, LinksMadeBeforeReachNothingOutside) {
         ASSERT_TRUE(program.Start(Quoted(MakeImage(folder, zip, TempFolderSettings())) + " -auto"));
         const std::string runFolder = setup.RunFolder();
         ASSERT_NE(runFolder, "");
+        // A read-only file of the folder's own goes all the same.
+        SetFileAttributesA((runFolder + "\\sub\\inner.txt").c_str(), FILE_ATTRIBUTE_READONLY);
         const std::string link = runFolder + "\\" + c.Link;
         StartUnixProgram(std::string("Z:\\bin\\ln ") + c.Options + " " + Quoted(UnixPath(outside + "\\" + c.Target)) +
                          " " + Quoted(UnixPath(link)));
-        for (int waited = 0; waited < 10000 && GetFileAttributesA(link.c_str()) == INVALID_FILE_ATTRIBUTES; waited += 20)
+        for (int waited = 0; waited < 10000 && GetFileAttributesA(link.c_str()) == INVALID_FILE_ATTRIBUTES;
+             waited += 20)
             Sleep(20);
         ASSERT_NE(GetFileAttributesA(link.c_str()), INVALID_FILE_ATTRIBUTES);
         setup.Release();
