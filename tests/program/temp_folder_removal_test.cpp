@@ -59,15 +59,25 @@ Bytes SetupArchive(std::vector<CraftedEntry> more = {}) {
 }
 
 // Files outside the temporary folder for links to lead to: a folder of files, read-only files
-// and a writable one.
-void MakeOutside(const std::string& outside) {
-    CreateDirectoryA(outside.c_str(), nullptr);
-    CreateDirectoryA((outside + "\\dir").c_str(), nullptr);
-    for (const char* name : {"dir\\keep1.txt", "dir\\keep2.txt", "readonly.txt", "shared.txt", "writable.txt"})
-        WriteFileBytes(outside + "\\" + name, Bytes(name, name + lstrlenA(name)));
-    for (const char* name : {"readonly.txt", "shared.txt"})
-        SetFileAttributesA((outside + "\\" + name).c_str(), FILE_ATTRIBUTE_READONLY);
-}
+// and a writable one; made writable again by the destructor, so that the test's folder can go.
+class OutsideFiles {
+public:
+    explicit OutsideFiles(const std::string& folder) : folder_(folder) {
+        CreateDirectoryA(folder.c_str(), nullptr);
+        CreateDirectoryA((folder + "\\dir").c_str(), nullptr);
+        for (const char* name : {"dir\\keep1.txt", "dir\\keep2.txt", "readonly.txt", "shared.txt", "writable.txt"})
+            WriteFileBytes(folder + "\\" + name, Bytes(name, name + lstrlenA(name)));
+        for (const char* name : ReadOnly) SetFileAttributesA((folder + "\\" + name).c_str(), FILE_ATTRIBUTE_READONLY);
+    }
+    ~OutsideFiles() {
+        for (const char* name : ReadOnly) SetFileAttributesA((folder_ + "\\" + name).c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    const std::string& Path() const { return folder_; }
+
+private:
+    static constexpr const char* ReadOnly[] = {"readonly.txt", "shared.txt"};
+    std::string folder_;
+};
 
 // Every file below folder with its attributes and content, a line each.
 std::vector<std::string> Snapshot(const std::string& folder) {
@@ -156,8 +166,8 @@ TEST(TempFolderRemoval, LinksMadeBeforeReachNothingOutside) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         TempFolder folder;
-        const std::string outside = folder / "outside";
-        MakeOutside(outside);
+        const OutsideFiles files(folder / "outside");
+        const std::string& outside = files.Path();
         const std::vector<std::string> before = Snapshot(outside);
         HeldSetup setup(folder);
         DrivenProgram program;
@@ -232,8 +242,8 @@ os.rename(result + '.part', result)
 
 TEST(TempFolderRemoval, SwapsDuringRemovalReachNothingOutside) {
     TempFolder folder;
-    const std::string outside = folder / "outside";
-    MakeOutside(outside);
+    const OutsideFiles outsideFiles(folder / "outside");
+    const std::string& outside = outsideFiles.Path();
     const std::vector<std::string> before = Snapshot(outside);
     // Enough files that removal takes a while: 12 subfolders of 50.
     std::vector<CraftedEntry> files;
