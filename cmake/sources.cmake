@@ -71,7 +71,7 @@ kelvor_sources(PROGRAM_TEST_SOURCES tests/program crafted_image_test.cpp double_
                own_path_test.cpp packed_folder_test.cpp program_test.cpp replace_test.cpp run_after_unzip_test.cpp
                run_test.cpp
                signed_image_test.cpp spanned_test.cpp startup_choices_test.cpp target_folder_test.cpp
-               unicode_names_test.cpp)
+               temp_folder_removal_test.cpp unicode_names_test.cpp)
 kelvor_sources(TOOLS_TEST_SOURCES tests/tools archive_normalize_test.cpp archive_refusal_test.cpp
                bounded_memory_test.cpp build_options_test.cpp double_byte_test.cpp end_record_test.cpp
                fixture_image_test.cpp folder_image_test.cpp folder_links_test.cpp image_resources_test.cpp

@@ -7,7 +7,18 @@
 
 namespace {
 
-// The Unix path Wine gives a Windows path, or "" when there is none.
+bool IsLink(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// Waits, at most 10 seconds, until the link stands or not.
+void AwaitLink(const std::string& path, bool standing) {
+    for (int waited = 0; waited < 10000 && IsLink(path) != standing; waited += 20) Sleep(20);
+}
+
+}  // namespace
+
 std::string UnixPath(const std::string& path) {
     using UnixFileNameCall = char*(CDECL*)(LPCWSTR);
     const auto convert = reinterpret_cast<UnixFileNameCall>(
@@ -30,18 +41,6 @@ void StartUnixProgram(std::string commandLine) {
     if (process.hThread) CloseHandle(process.hThread);
     if (process.hProcess) CloseHandle(process.hProcess);
 }
-
-bool IsLink(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-}
-
-// Waits, at most 10 seconds, until the link stands or not.
-void AwaitLink(const std::string& path, bool standing) {
-    for (int waited = 0; waited < 10000 && IsLink(path) != standing; waited += 20) Sleep(20);
-}
-
-}  // namespace
 
 std::string MakeImage(const TempFolder& folder, const Bytes& zip, const SfxSettings& settings, void (*damage)(Bytes&),
                       const std::string& name) {

@@ -38,6 +38,12 @@ HWND StartToDialog(DrivenProgram& program, const std::string& image, const std::
 // Types folder into the folder box and presses Unzip.
 void UnzipInto(HWND dialog, const std::string& folder);
 
+// The Unix path Wine gives a Windows path, or "" when there is none.
+std::string UnixPath(const std::string& path);
+// Starts a Unix program through Wine, which runs it on its own: what it does is waited for by
+// what it changes, not by its process.
+void StartUnixProgram(std::string commandLine);
+
 // A Unix symbolic link to a folder, which Wine shows as a reparse point, removed again by the
 // destructor. Windows programs under Wine cannot make one: ln and rm do, as Unix programs that
 // Wine starts on their own, so each is waited for by what it changes.

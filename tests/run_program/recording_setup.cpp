@@ -1,7 +1,10 @@
 // Stands in for a setup program in tests: appends its command line and current folder, a line
 // each, to the file KELVOR_SETUP_LOG names; with KELVOR_SETUP_LINK, leaves a symbolic link named
-// "outside" in its folder to that folder; ends with the exit code KELVOR_SETUP_EXIT gives, 0 without.
+// "outside" in its folder to that folder; with KELVOR_SETUP_ACCESS, writes who may use its folder
+// (its owner and access list, in SDDL) to that file; with KELVOR_SETUP_WAIT, ends only
+// once that file exists; ends with the exit code KELVOR_SETUP_EXIT gives, 0 without.
 #include <windows.h>
+#include <sddl.h>
 #include <initializer_list>
 
 namespace {
@@ -35,6 +38,24 @@ void MakeLink(const char* folder, const char* target) {
     for (int waited = 0; waited < 10000 && GetFileAttributesA(link) == INVALID_FILE_ATTRIBUTES; waited += 20) Sleep(20);
 }
 
+// The folder's owner and access list as SDDL, written to the file at path.
+void WriteFolderAccess(const char* folder, const char* path) {
+    const SECURITY_INFORMATION parts = OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    alignas(8) char descriptor[4096];
+    DWORD size = 0;
+    char* text = nullptr;
+    if (!GetFileSecurityA(folder, parts, descriptor, sizeof descriptor, &size) ||
+        !ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor, SDDL_REVISION_1, parts, &text, nullptr))
+        text = nullptr;
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    if (file != INVALID_HANDLE_VALUE) {
+        if (text) WriteFile(file, text, lstrlenA(text), &written, nullptr);
+        CloseHandle(file);
+    }
+    LocalFree(text);
+}
+
 }  // namespace
 
 int main() {
@@ -48,6 +69,10 @@ int main() {
         WriteFile(file, text, lstrlenA(text), &written, nullptr);
     CloseHandle(file);
     if (GetEnvironmentVariableA("KELVOR_SETUP_LINK", value, sizeof value)) MakeLink(folder, value);
+    if (GetEnvironmentVariableA("KELVOR_SETUP_ACCESS", value, sizeof value)) WriteFolderAccess(folder, value);
+    if (GetEnvironmentVariableA("KELVOR_SETUP_WAIT", value, sizeof value))
+        for (int waited = 0; waited < 60000 && GetFileAttributesA(value) == INVALID_FILE_ATTRIBUTES; waited += 20)
+            Sleep(20);
     if (!GetEnvironmentVariableA("KELVOR_SETUP_EXIT", value, sizeof value)) return 0;
     int code = 0;
     for (const char* p = value; *p >= '0' && *p <= '9'; p++) code = code * 10 + (*p - '0');
