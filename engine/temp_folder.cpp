@@ -4,6 +4,7 @@
 #include <ntsecapi.h>
 #include <sddl.h>
 #include "engine/target_path.h"
+#include "startup/runtime/elevation.h"
 
 namespace {
 
@@ -27,16 +28,6 @@ wchar_t TempFolderPath[MAX_PATH];  // empty while none is made
 // rename the folder, or put a link in its place, meanwhile. It lets the program run there.
 HANDLE TempFolderHandle;
 BY_HANDLE_FILE_INFORMATION TempFolderIdentity;
-
-bool RunsElevated() {
-    HANDLE token;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
-    TOKEN_ELEVATION elevation{};
-    DWORD size;
-    GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size);
-    CloseHandle(token);
-    return elevation.TokenIsElevated != 0;
-}
 
 // The folder as the narrow calls of the run must name it: a path with characters the code page
 // lacks is taken in its short form.
