@@ -61,14 +61,20 @@ const char* SplitRunCommand(const char* command, char* name, size_t size) {
     return p;
 }
 
+bool ScriptLineExpands(const char* name, const char* arguments, const char* folder) {
+    return std::strchr(name, '%') || std::strchr(arguments, '%') ||
+           (std::strstr(arguments, FolderPlaceholder) && std::strchr(folder, '%'));
+}
+
 bool ComposeCommandLine(ProgramKind kind, const char* program, const char* arguments, const char* folder, char* line,
                         size_t size) {
     LineWriter out{line, size, 0, size == 0};
     switch (kind) {
         case ProgramKind::Unknown: return false;
         case ProgramKind::Direct: out.Add("\""); break;
-        // /s: cmd takes everything between the outer quotes as it stands.
-        case ProgramKind::Script: out.Add("cmd.exe /d /s /c \"\""); break;
+        // /s: cmd takes everything between the outer quotes as it stands; /v:off: a '!' is no
+        // variable even where the user's settings turn delayed expansion on.
+        case ProgramKind::Script: out.Add("cmd.exe /d /v:off /s /c \"\".\\"); break;
         case ProgramKind::Installer: out.Add("msiexec.exe /i \""); break;
     }
     out.Add(program);
