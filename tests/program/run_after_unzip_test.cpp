@@ -252,7 +252,7 @@ TEST(RunAfterUnzip, NeverStartsAProgramThisRunDidNotWrite) {
             UnzipInto(dialog, target);
             ASSERT_TRUE(program.Answer("File " + stale + " already exists.  Overwrite file?", IDNO))
                 << program.Transcript();
-            ASSERT_TRUE(program.Answer(refused, IDOK)) << program.Transcript();
+            EXPECT_TRUE(program.Answer(refused, IDOK)) << program.Transcript();
             EXPECT_EQ(program.WaitForExit(20000), Failed) << program.Transcript();
         }
         EXPECT_EQ(setup.Records(), std::vector<std::string>{});
@@ -367,8 +367,12 @@ TEST(TempFolderRun, TheFolderIsTheProgramsWhileItRunsAndGoneAfter) {
 
 // A console program (an .exe, or cmd.exe for a script) leaves nothing in use behind, and a
 // setup that hands over to a process of its own and ends is waited for with that process: its
-// files stay until every process it started has ended.
+// files stay until every process it started has ended. The image runs as one started from
+// Explorer does, with no console: its console program gets a console host of its own, which
+// Wine starts in the program's folder. (This process gives its console up for good: nothing
+// after needs it, as every image's lines go to a file.)
 TEST(TempFolderRun, GoneAfterConsoleProgramsAndEveryProcessTheyStarted) {
+    FreeConsole();
     const std::vector<std::string> before = TempFoldersMade();
     const std::string script = "@cd> \"%KELVOR_SETUP_LOG%\"\r\n@exit /b 4\r\n";
     const struct {
