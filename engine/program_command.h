@@ -22,6 +22,7 @@ bool ScriptLineExpands(const char* name, const char* arguments, const char* fold
 // arguments as written, each "{folder}" in them replaced by folder, quoted when folder holds a
 // blank or a character cmd.exe reads as its own. An .exe or .msi is named by its full path; a
 // script by its path relative to folder, which is its current folder, so that the folder never
-// reaches cmd.exe's line. False when it does not fit.
+// reaches cmd.exe's line (or by its full path, where cmd.exe cannot start in the folder).
+// False when it does not fit.
 bool ComposeCommandLine(ProgramKind kind, const char* program, const char* arguments, const char* folder, char* line,
                         size_t size);

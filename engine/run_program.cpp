@@ -181,16 +181,18 @@ unsigned long RunProgram() {
     if (ProgramFile == INVALID_HANDLE_VALUE || !OpensProgramFile(widePath)) Refuse(ProgramNotUnzippedText, program);
 
     // A script is named from its folder, its current folder, so that the folder's name never
-    // reaches cmd.exe's line.
+    // reaches cmd.exe's line; cmd.exe starts in the Windows folder instead of a network one, so
+    // there it gets the full path.
     const int folderLength = lstrlenA(folder);
-    const char* relative = path + folderLength;
-    if (*relative == '\\') relative++;
-    if (CompareStringA(LOCALE_SYSTEM_DEFAULT, 0, path, folderLength, folder, folderLength) != CSTR_EQUAL)
-        CannotStart(program, ERROR_INVALID_NAME);
-    if (kind == ProgramKind::Script && ScriptLineExpands(relative, arguments, folder))
-        Refuse(ScriptExpandsText, program);
+    const char* named = path;
+    if (kind == ProgramKind::Script && !(folder[0] == '\\' && folder[1] == '\\')) {
+        if (CompareStringA(LOCALE_SYSTEM_DEFAULT, 0, path, folderLength, folder, folderLength) != CSTR_EQUAL)
+            CannotStart(program, ERROR_INVALID_NAME);
+        named = path + folderLength + (path[folderLength] == '\\');
+    }
+    if (kind == ProgramKind::Script && ScriptLineExpands(named, arguments, folder)) Refuse(ScriptExpandsText, program);
     static char line[CommandLineSize];
-    if (!ComposeCommandLine(kind, kind == ProgramKind::Script ? relative : path, arguments, folder, line, sizeof line))
+    if (!ComposeCommandLine(kind, named, arguments, folder, line, sizeof line))
         CannotStart(program, ERROR_FILENAME_EXCED_RANGE);
 
     static wchar_t wideLine[CommandLineSize];

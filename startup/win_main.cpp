@@ -122,8 +122,9 @@ void RunMainDialog() {
     MainWindow = nullptr;  // boxes after the dialog have no owner
 }
 
-// Lets go of the program's file and removes the temporary folder, if one was made, whatever became of the run and the program;
-// says so (unattended, on the console) when something in use had to stay.
+// Lets go of the program's file and removes the temporary folder, if one was made, whatever
+// became of the run and the program; says so (unattended, on the console) when something in
+// use had to stay.
 void LeaveTempFolder() {
     ReleaseProgramFile();
     if (!RemoveTempFolder()) return;

@@ -65,6 +65,7 @@ TEST(ProgramCommand, CommandLinesQuoteThePathAndTheFolderWhereCmdWouldSplitThem)
         {ProgramKind::Direct, "C:\\t\\s.exe", "{Folder} {folder", "C:\\t", "\"C:\\t\\s.exe\" {Folder} {folder"},
         {ProgramKind::Script, "x.cmd", "a \"b c\"", "C:\\t", "cmd.exe /d /v:off /s /c \"\".\\x.cmd\" a \"b c\"\""},
         {ProgramKind::Script, "sub\\x.bat", "", "C:\\p%OS%", "cmd.exe /d /v:off /s /c \"\".\\sub\\x.bat\"\""},
+        {ProgramKind::Script, "\\\\s\\t\\x.cmd", "", "\\\\s\\t", "cmd.exe /d /v:off /s /c \"\"\\\\s\\t\\x.cmd\"\""},
         {ProgramKind::Installer, "C:\\t\\p.msi", "/qn", "C:\\t", "msiexec.exe /i \"C:\\t\\p.msi\" /qn"},
         {ProgramKind::Unknown, "C:\\t\\r.txt", "", "C:\\t", nullptr},
     };
