@@ -16,6 +16,7 @@
 #include "engine/local_header.h"
 #include "engine/output_sink.h"
 #include "engine/replace_file.h"
+#include "engine/run_program.h"
 #include "engine/run_questions.h"
 #include "engine/spanned_volumes.h"
 #include "engine/target_path.h"
@@ -196,6 +197,7 @@ int ExtractRun() {
     int result = ArmRecoveryPoint(point);
     if (result == 0) {
         ForgetCheckedFolders();
+        ReleaseProgramFile();
         SetCursor(WaitCursor);
         StartAbortPolling();
         if (Spanned) RequestDisk(1, SpannedVolumesExe);

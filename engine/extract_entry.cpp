@@ -10,6 +10,7 @@
 #include "engine/output_sink.h"
 #include "engine/progress.h"
 #include "engine/replace_file.h"
+#include "engine/run_program.h"
 #include "engine/target_path.h"
 #include "image/records/message_table.h"
 #include "startup/runtime/fatal_error.h"
@@ -117,4 +118,5 @@ void ExtractEntry() {
         FatalError(MessageBuffer);
     }
     if (ReplacingFile) CommitReplacement();
+    NoteCommittedEntry();
 }

@@ -33,6 +33,8 @@ struct LineWriter {
     void Add(const char* text) { Add(text, std::strlen(text)); }
 };
 
+bool IsFullPath(const char* path) { return (path[0] && path[1] == ':') || (path[0] == '\\' && path[1] == '\\'); }
+
 // cmd.exe would read these as its own, even in a path; Windows allows them in names.
 bool NeedsQuotes(const char* path) { return std::strpbrk(path, " \t&|<>^(),;=") != nullptr; }
 
@@ -61,14 +63,23 @@ const char* SplitRunCommand(const char* command, char* name, size_t size) {
     return p;
 }
 
+bool ScriptLineExpands(const char* name, const char* arguments, const char* folder) {
+    return std::strchr(name, '%') || std::strchr(arguments, '%') ||
+           (std::strstr(arguments, FolderPlaceholder) && std::strchr(folder, '%'));
+}
+
 bool ComposeCommandLine(ProgramKind kind, const char* program, const char* arguments, const char* folder, char* line,
                         size_t size) {
     LineWriter out{line, size, 0, size == 0};
     switch (kind) {
         case ProgramKind::Unknown: return false;
         case ProgramKind::Direct: out.Add("\""); break;
-        // /s: cmd takes everything between the outer quotes as it stands.
-        case ProgramKind::Script: out.Add("cmd.exe /d /s /c \"\""); break;
+        // /s: cmd takes everything between the outer quotes as it stands; /v:off: a '!' is no
+        // variable even where the user's settings turn delayed expansion on.
+        case ProgramKind::Script:
+            out.Add("cmd.exe /d /v:off /s /c \"\"");
+            if (!IsFullPath(program)) out.Add(".\\");
+            break;
         case ProgramKind::Installer: out.Add("msiexec.exe /i \""); break;
     }
     out.Add(program);

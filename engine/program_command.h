@@ -13,8 +13,16 @@ ProgramKind KindOfProgram(const char* name);
 // not fit.
 const char* SplitRunCommand(const char* command, char* name, size_t size);
 
-// Writes into line (size bytes) the command line that starts program, a full path, of that kind
-// with arguments as written, each "{folder}" in them replaced by folder, quoted when folder holds
-// a blank or a character cmd.exe reads as its own. False when it does not fit.
+// Whether cmd.exe would expand something of a script's line: a '%' in the script's name as the
+// line gives it (relative to the folder), in the arguments, or in the folder they name by
+// "{folder}". cmd.exe has no way to quote a '%' on its command line.
+bool ScriptLineExpands(const char* name, const char* arguments, const char* folder);
+
+// Writes into line (size bytes) the command line that starts program of that kind with
+// arguments as written, each "{folder}" in them replaced by folder, quoted when folder holds a
+// blank or a character cmd.exe reads as its own. An .exe or .msi is named by its full path; a
+// script by its path relative to folder, which is its current folder, so that the folder never
+// reaches cmd.exe's line (or by its full path, where cmd.exe cannot start in the folder).
+// False when it does not fit.
 bool ComposeCommandLine(ProgramKind kind, const char* program, const char* arguments, const char* folder, char* line,
                         size_t size);

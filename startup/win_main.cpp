@@ -122,9 +122,11 @@ void RunMainDialog() {
     MainWindow = nullptr;  // boxes after the dialog have no owner
 }
 
-// Removes the temporary folder, if one was made, whatever became of the run and the program;
-// says so (unattended, on the console) when something in use had to stay.
+// Lets go of the program's file and removes the temporary folder, if one was made, whatever
+// became of the run and the program; says so (unattended, on the console) when something in
+// use had to stay.
 void LeaveTempFolder() {
+    ReleaseProgramFile();
     if (!RemoveTempFolder()) return;
     wsprintfA(MessageBuffer, TempFolderLeftText, TargetFolder);
     ShowNotice(MessageBuffer, MB_ICONWARNING);

@@ -61,6 +61,11 @@ constexpr char TempInstructionsText[] =
     "afterwards.";
 // The name is cut to fit MessageBuffer with the reason.
 constexpr char CannotStartProgramText[] = "Cannot start %.200s:\n%s";
+// The program's entry was kept, skipped or not written whole, or its file changed since.
+constexpr char ProgramNotUnzippedText[] =
+    "Cannot start %.200s:\nit is not the file this run unzipped (an existing file was kept, or it was not written).";
+constexpr char ScriptExpandsText[] =
+    "Cannot start %.200s:\nits command line would hold a '%%', which cmd.exe would replace.";
 constexpr char TempFolderFailedText[] = "Cannot create a temporary folder to unzip into:\n%s";
 constexpr char TempFolderLeftText[] = "Some items are in use and stay in the temporary folder\n%s";
 // Unattended, a file already there is kept unless the image or its command line said otherwise.

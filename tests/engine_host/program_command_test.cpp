@@ -63,8 +63,9 @@ TEST(ProgramCommand, CommandLinesQuoteThePathAndTheFolderWhereCmdWouldSplitThem)
         {ProgramKind::Direct, "C:\\my t\\s.exe", "/D={folder}", "C:\\my t", "\"C:\\my t\\s.exe\" /D=\"C:\\my t\""},
         {ProgramKind::Direct, "C:\\A&B\\s.exe", "{folder}", "C:\\A&B", "\"C:\\A&B\\s.exe\" \"C:\\A&B\""},
         {ProgramKind::Direct, "C:\\t\\s.exe", "{Folder} {folder", "C:\\t", "\"C:\\t\\s.exe\" {Folder} {folder"},
-        {ProgramKind::Script, "C:\\t\\x.cmd", "a \"b c\"", "C:\\t", "cmd.exe /d /s /c \"\"C:\\t\\x.cmd\" a \"b c\"\""},
-        {ProgramKind::Script, "C:\\t\\x.bat", "", "C:\\t", "cmd.exe /d /s /c \"\"C:\\t\\x.bat\"\""},
+        {ProgramKind::Script, "x.cmd", "a \"b c\"", "C:\\t", "cmd.exe /d /v:off /s /c \"\".\\x.cmd\" a \"b c\"\""},
+        {ProgramKind::Script, "sub\\x.bat", "", "C:\\p%OS%", "cmd.exe /d /v:off /s /c \"\".\\sub\\x.bat\"\""},
+        {ProgramKind::Script, "\\\\s\\t\\x.cmd", "", "\\\\s\\t", "cmd.exe /d /v:off /s /c \"\"\\\\s\\t\\x.cmd\"\""},
         {ProgramKind::Installer, "C:\\t\\p.msi", "/qn", "C:\\t", "msiexec.exe /i \"C:\\t\\p.msi\" /qn"},
         {ProgramKind::Unknown, "C:\\t\\r.txt", "", "C:\\t", nullptr},
     };
@@ -79,6 +80,24 @@ TEST(ProgramCommand, CommandLinesQuoteThePathAndTheFolderWhereCmdWouldSplitThem)
     char line[20];
     EXPECT_TRUE(ComposeCommandLine(ProgramKind::Direct, "C:\\t\\s.exe", "{folder}", "C:\\t", line, sizeof line));
     EXPECT_FALSE(ComposeCommandLine(ProgramKind::Direct, "C:\\t\\s.exe", "{folder}{folder}", "C:\\t", line, sizeof line));
+}
+
+TEST(ProgramCommand, AScriptLineThatCmdWouldExpandIsFound) {
+    const struct {
+        const char* Name;
+        const char* Arguments;
+        const char* Folder;
+        bool Expands;
+    } cases[] = {
+        {"x.cmd", "/q {folder}", "C:\\t", false},
+        {"x.cmd", "/q", "C:\\p%OS%", false},  // the folder stays off the line
+        {"x.cmd", "/q {folder}", "C:\\p%OS%", true},
+        {"x.cmd", "100%", "C:\\t", true},
+        {"%OS%.cmd", "", "C:\\t", true},
+        {"sub%\\x.cmd", "", "C:\\t", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScriptLineExpands(c.Name, c.Arguments, c.Folder), c.Expands) << c.Name << " " << c.Arguments;
 }
 
 }  // namespace

@@ -14,13 +14,15 @@ const char SetupCommand[] = "setup.exe /S /D={folder}";
 // The recording setup program's environment for one test, cleared again after it.
 class SetupEnvironment {
 public:
-    SetupEnvironment(const std::string& log, const char* exitCode, const std::string& link = "") : log_(log) {
+    SetupEnvironment(const std::string& log, const char* exitCode, const std::string& link = "", bool child = false)
+        : log_(log) {
         SetEnvironmentVariableA("KELVOR_SETUP_LOG", log.c_str());
         SetEnvironmentVariableA("KELVOR_SETUP_EXIT", exitCode);
         SetEnvironmentVariableA("KELVOR_SETUP_LINK", link.empty() ? nullptr : link.c_str());
+        SetEnvironmentVariableA("KELVOR_SETUP_CHILD", child ? "1" : nullptr);
     }
     ~SetupEnvironment() {
-        for (const char* name : {"KELVOR_SETUP_LOG", "KELVOR_SETUP_EXIT", "KELVOR_SETUP_LINK"})
+        for (const char* name : {"KELVOR_SETUP_LOG", "KELVOR_SETUP_EXIT", "KELVOR_SETUP_LINK", "KELVOR_SETUP_CHILD"})
             SetEnvironmentVariableA(name, nullptr);
     }
     // Each start of the program: its command line, then its current folder.
@@ -93,6 +95,17 @@ std::vector<std::string> TempFoldersMade() {
     FindClose(search);
     return found;
 }
+
+std::string TempPathWithoutBackslash() {
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    std::string path = temp;
+    if (!path.empty() && path.back() == '\\') path.pop_back();
+    return path;
+}
+
+const char NotUnzippedReason[] =
+    "it is not the file this run unzipped (an existing file was kept, or it was not written).";
 
 TEST(RunAfterUnzip, OfferedCheckedAndStartedWhereTheFilesWent) {
     const struct {
@@ -204,6 +217,128 @@ TEST(RunAfterUnzip, ScriptsAndInstallerPackagesStartThroughTheirSystemPrograms) 
     }
 }
 
+// A program of that name that stood there before the run (planted, or left by an earlier one)
+// is never started when the run keeps it: the run ends with a box, and exit 1.
+TEST(RunAfterUnzip, NeverStartsAProgramThisRunDidNotWrite) {
+    const struct {
+        const char* Name;
+        bool Unattended, IntoTemp;
+    } cases[] = {
+        {"kept by the unattended default", true, false},
+        {"kept by answering No", false, false},
+        {"an image without a default folder unzipping into %TEMP% itself", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempFolder folder;
+        SetupEnvironment setup(folder / "setup.log", "5");
+        const std::string name = c.IntoTemp ? "kelvor-probe.exe" : "setup.exe";
+        const std::string target = c.IntoTemp ? TempPathWithoutBackslash() : folder / "out";
+        CreateDirectoryA(target.c_str(), nullptr);
+        const std::string stale = target + "\\" + name;
+        ASSERT_TRUE(CopyFileA(KELVOR_RECORDING_SETUP, stale.c_str(), FALSE));
+        const std::string image = MakeImage(folder, MakeZip({{name, ReadFileBytes(KELVOR_RECORDING_SETUP)}}),
+                                            RunSettings(name + " /S"));
+        const std::string refused = "Cannot start " + name + ":\n" + NotUnzippedReason;
+        DrivenProgram program;
+        if (c.Unattended) {
+            ASSERT_TRUE(program.Start(Quoted(image) + " -auto" + (c.IntoTemp ? "" : " " + Quoted(target))));
+            EXPECT_EQ(program.WaitForExit(20000), Failed) << program.Transcript();
+            EXPECT_EQ(program.ConsoleLines(), (std::vector<std::string>{"File " + stale + " already exists: kept.",
+                                                                        "Cannot start " + name + ": " + NotUnzippedReason}));
+        } else {
+            HWND dialog = StartToDialog(program, image);
+            ASSERT_NE(dialog, nullptr);
+            UnzipInto(dialog, target);
+            ASSERT_TRUE(program.Answer("File " + stale + " already exists.  Overwrite file?", IDNO))
+                << program.Transcript();
+            EXPECT_TRUE(program.Answer(refused, IDOK)) << program.Transcript();
+            EXPECT_EQ(program.WaitForExit(20000), Failed) << program.Transcript();
+        }
+        EXPECT_EQ(setup.Records(), std::vector<std::string>{});
+        if (c.IntoTemp) DeleteFileA(stale.c_str());
+    }
+}
+
+// While the run goes on after writing the program (here held at a question about a later
+// entry), another Windows program of the user's cannot change, delete, replace or rename it:
+// the file started is the one written. Wine keeps share modes among Windows programs as
+// Windows does; a Unix process would pass them by.
+TEST(RunAfterUnzip, TheProgramCannotBeReplacedBeforeItStarts) {
+    TempFolder folder;
+    SetupEnvironment setup(folder / "setup.log", "7");
+    const std::string target = folder / "out";
+    CreateDirectoryA(target.c_str(), nullptr);
+    WriteFileBytes(target + "\\pause.txt", Bytes{'o'});
+    const std::string planted = folder / "planted.exe", moved = folder / "moved.exe", path = target + "\\setup.exe";
+    WriteFileBytes(planted, Bytes{'M', 'Z'});
+    const struct {
+        const char* Name;
+        bool (*Attempt)(const std::string& path, const std::string& planted, const std::string& moved);
+    } attempts[] = {
+        {"opened for writing",
+         [](const std::string& path, const std::string&, const std::string&) {
+             HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr);
+             if (file == INVALID_HANDLE_VALUE) return false;
+             CloseHandle(file);
+             return true;
+         }},
+        {"deleted", [](const std::string& path, const std::string&, const std::string&) {
+             return DeleteFileA(path.c_str()) != FALSE;
+         }},
+        {"replaced", [](const std::string& path, const std::string& planted, const std::string&) {
+             return MoveFileExA(planted.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+         }},
+        {"renamed", [](const std::string& path, const std::string&, const std::string& moved) {
+             return MoveFileA(path.c_str(), moved.c_str()) != FALSE;
+         }},
+    };
+    DrivenProgram program;
+    HWND dialog = StartToDialog(program, MakeImage(folder, SetupArchive({{"pause.txt", Bytes{'n'}}}),
+                                                   RunSettings(SetupCommand)));
+    ASSERT_NE(dialog, nullptr);
+    UnzipInto(dialog, target);
+    ASSERT_TRUE(program.Answer("File " + target + "\\pause.txt already exists.  Overwrite file?", IDYES, [&] {
+        for (const auto& a : attempts) EXPECT_FALSE(a.Attempt(path, planted, moved)) << a.Name;
+    })) << program.Transcript();
+    EXPECT_EQ(program.WaitForExit(20000), 7) << program.Transcript();
+    EXPECT_EQ(setup.Records(), StartedOnceIn(target));
+}
+
+// A '%' in the folder never reaches cmd.exe: the script is named from its folder. One in the
+// arguments, or in a folder they name, would, and is refused. A script planted where the
+// expanded name leads never runs.
+TEST(RunAfterUnzip, ScriptsHaveNothingExpanded) {
+    char user[256] = "";
+    ASSERT_TRUE(GetEnvironmentVariableA("USERNAME", user, sizeof user));
+    const std::string real = "@echo %*> \"%KELVOR_SETUP_LOG%\"\r\n@cd>> \"%KELVOR_SETUP_LOG%\"\r\n@exit /b 3\r\n";
+    const std::string fake = "@echo planted> \"%KELVOR_SETUP_LOG%\"\r\n@exit /b 9\r\n";
+    const struct {
+        const char* Command;
+        long Exit;
+    } cases[] = {{"install.cmd a", 3}, {"install.cmd {folder}", Failed}, {"install.cmd 100%", Failed}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Command);
+        TempFolder folder;
+        SetupEnvironment setup(folder / "setup.log", "0");
+        const std::string target = folder / "pct%USERNAME%", expanded = folder / (std::string("pct") + user);
+        CreateDirectoryA(expanded.c_str(), nullptr);
+        WriteFileBytes(expanded + "\\install.cmd", Bytes(fake.begin(), fake.end()));
+        const Bytes zip = MakeZip({{"install.cmd", Bytes(real.begin(), real.end())}});
+        DrivenProgram program;
+        ASSERT_TRUE(program.Start(Quoted(MakeImage(folder, zip, RunSettings(c.Command))) + " -auto " + Quoted(target)));
+        EXPECT_EQ(program.WaitForExit(20000), c.Exit) << program.Transcript();
+        if (c.Exit == Failed) {
+            EXPECT_EQ(program.ConsoleLines(), std::vector<std::string>{"Cannot start install.cmd: its command line would "
+                                                                       "hold a '%', which cmd.exe would replace."});
+            EXPECT_EQ(setup.Records(), std::vector<std::string>{});
+        } else {
+            EXPECT_EQ(setup.Records(), (std::vector<std::string>{"a", target}));
+        }
+    }
+}
+
 TEST(TempFolderRun, TheFolderIsTheProgramsWhileItRunsAndGoneAfter) {
     const std::vector<std::string> before = TempFoldersMade();
     const struct {
@@ -226,6 +361,43 @@ TEST(TempFolderRun, TheFolderIsTheProgramsWhileItRunsAndGoneAfter) {
         EXPECT_EQ(records[1].rfind(std::string(temp) + "kelvor-", 0), 0u) << records[1];
         EXPECT_EQ(records, StartedOnceIn(records[1]));
         EXPECT_FALSE(FolderExists(records[1]));
+    }
+    EXPECT_EQ(TempFoldersMade(), before);
+}
+
+// A console program (an .exe, or cmd.exe for a script) leaves nothing in use behind, and a
+// setup that hands over to a process of its own and ends is waited for with that process: its
+// files stay until every process it started has ended. The image runs as one started from
+// Explorer does, with no console: its console program gets a console host of its own, which
+// Wine starts in the program's folder. (This process gives its console up for good: nothing
+// after needs it, as every image's lines go to a file.)
+TEST(TempFolderRun, GoneAfterConsoleProgramsAndEveryProcessTheyStarted) {
+    FreeConsole();
+    const std::vector<std::string> before = TempFoldersMade();
+    const std::string script = "@cd> \"%KELVOR_SETUP_LOG%\"\r\n@exit /b 4\r\n";
+    const struct {
+        const char* Name;
+        bool Script, Child;
+    } cases[] = {
+        {"a console .exe", false, false},
+        {"a .cmd", true, false},
+        {"a setup that starts a child and ends", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempFolder folder;
+        SetupEnvironment setup(folder / "setup.log", "4", "", c.Child);
+        const Bytes zip = c.Script ? MakeZip({{"install.cmd", Bytes(script.begin(), script.end())}}) : SetupArchive();
+        const std::string image =
+            MakeImage(folder, zip, RunSettings(c.Script ? "install.cmd" : SetupCommand, SfxTempFolder));
+        DrivenProgram program;
+        ASSERT_TRUE(program.Start(Quoted(image) + " -auto"));
+        EXPECT_EQ(program.WaitForExit(30000), 4) << program.Transcript();
+        EXPECT_EQ(program.ConsoleLines(), std::vector<std::string>{});
+        const std::vector<std::string> records = setup.Records();
+        ASSERT_EQ(records.size(), c.Script ? 1u : c.Child ? 3u : 2u);
+        EXPECT_FALSE(FolderExists(records[c.Script ? 0 : 1]));
+        if (c.Child) EXPECT_EQ(records[2], "child: file there");
     }
     EXPECT_EQ(TempFoldersMade(), before);
 }

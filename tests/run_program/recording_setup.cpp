@@ -2,7 +2,9 @@
 // each, to the file KELVOR_SETUP_LOG names; with KELVOR_SETUP_LINK, leaves a symbolic link named
 // "outside" in its folder to that folder; with KELVOR_SETUP_ACCESS, writes who may use its folder
 // (its owner and access list, in SDDL) to that file; with KELVOR_SETUP_WAIT, ends only
-// once that file exists; ends with the exit code KELVOR_SETUP_EXIT gives, 0 without.
+// once that file exists; with KELVOR_SETUP_CHILD, starts a copy of itself that outlives it and
+// records, once this one has ended, whether its own file is still there; ends with the exit code
+// KELVOR_SETUP_EXIT gives, 0 without.
 #include <windows.h>
 #include <sddl.h>
 #include <initializer_list>
@@ -56,11 +58,55 @@ void WriteFolderAccess(const char* folder, const char* path) {
     LocalFree(text);
 }
 
+void AppendLine(const char* log, const char* text) {
+    HANDLE file = CreateFileA(log, FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    WriteFile(file, text, lstrlenA(text), &written, nullptr);
+    WriteFile(file, "\n", 1, &written, nullptr);
+    CloseHandle(file);
+}
+
+// A second stage an installer hands over to: it starts as its parent ends, and works on from
+// the parent's folder a while after, as msiexec would.
+void HandOver() {
+    char line[2 * MAX_PATH], own[MAX_PATH];
+    GetModuleFileNameA(nullptr, own, MAX_PATH);
+    wsprintfA(line, "\"%s\" --child %lu", own, GetCurrentProcessId());
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(own, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) return;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+int RunAsChild(const char* log, const char* pid) {
+    DWORD parent = 0;
+    for (const char* p = pid; *p >= '0' && *p <= '9'; p++) parent = parent * 10 + static_cast<DWORD>(*p - '0');
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, parent);
+    if (process) {
+        WaitForSingleObject(process, INFINITE);
+        CloseHandle(process);
+    }
+    Sleep(1000);
+    char own[MAX_PATH];
+    GetModuleFileNameA(nullptr, own, MAX_PATH);
+    AppendLine(log, GetFileAttributesA(own) == INVALID_FILE_ATTRIBUTES ? "child: file gone" : "child: file there");
+    return 0;
+}
+
 }  // namespace
 
 int main() {
     char log[MAX_PATH], folder[MAX_PATH], value[MAX_PATH];
     if (!GetEnvironmentVariableA("KELVOR_SETUP_LOG", log, sizeof log)) return 100;
+    const char* child = nullptr;
+    for (const char* p = GetCommandLineA(); *p; p++)
+        if (p[0] == '-' && p[1] == '-' && p[2] == 'c' && p[3] == 'h' && p[4] == 'i' && p[5] == 'l' && p[6] == 'd' &&
+            p[7] == ' ')
+            child = p + 8;
+    if (child) return RunAsChild(log, child);
     GetCurrentDirectoryA(MAX_PATH, folder);
     HANDLE file = CreateFileA(log, FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return 101;
@@ -73,6 +119,7 @@ int main() {
     if (GetEnvironmentVariableA("KELVOR_SETUP_WAIT", value, sizeof value))
         for (int waited = 0; waited < 60000 && GetFileAttributesA(value) == INVALID_FILE_ATTRIBUTES; waited += 20)
             Sleep(20);
+    if (GetEnvironmentVariableA("KELVOR_SETUP_CHILD", value, sizeof value)) HandOver();
     if (!GetEnvironmentVariableA("KELVOR_SETUP_EXIT", value, sizeof value)) return 0;
     int code = 0;
     for (const char* p = value; *p >= '0' && *p <= '9'; p++) code = code * 10 + (*p - '0');
