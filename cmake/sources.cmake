@@ -41,9 +41,9 @@ set(STUB_HOT_SOURCES ${CODEC_SOURCES} ${PROJECT_SOURCE_DIR}/engine/archive_reade
 kelvor_sources(TOOLS_SOURCES tools archive_normalize.cpp build_options.cpp byte_stream.cpp config_record.cpp
                deflate_data.cpp dos_time.cpp end_record.cpp entry_file_key.cpp entry_recompress.cpp file_facts.cpp
                file_io.cpp folder_archive.cpp folder_walk.cpp icon_file.cpp image_builder.cpp image_resources.cpp
-               input_kind.cpp output_files.cpp pe_image.cpp program_part.cpp program_to_run.cpp progress_line.cpp
-               resource_tree.cpp set_layout.cpp set_program.cpp spanned_archive.cpp spanned_set.cpp strings_block.cpp
-               stub_location.cpp unicode_path.cpp version_info.cpp volume_splitter.cpp zip_archive.cpp zip_encrypt.cpp
+               input_kind.cpp name_agreement.cpp output_files.cpp pe_image.cpp program_part.cpp program_to_run.cpp
+               progress_line.cpp resource_tree.cpp set_layout.cpp set_program.cpp spanned_archive.cpp spanned_set.cpp
+               strings_block.cpp stub_location.cpp unicode_path.cpp version_info.cpp volume_splitter.cpp zip_archive.cpp zip_encrypt.cpp
                zip_reader.cpp zip_rewrite.cpp zip_writer.cpp)
 # The builder shares the stub's CRC-32, its key schedule, its entry-name test, its UTF-8 decoding, its walk of
 # double-byte names and its reading of the program to run, so both agree on every byte.
