@@ -75,7 +75,8 @@ kelvor_sources(PROGRAM_TEST_SOURCES tests/program crafted_image_test.cpp double_
 kelvor_sources(TOOLS_TEST_SOURCES tests/tools archive_normalize_test.cpp archive_refusal_test.cpp
                bounded_memory_test.cpp build_options_test.cpp double_byte_test.cpp end_record_test.cpp
                fixture_image_test.cpp folder_image_test.cpp folder_links_test.cpp image_resources_test.cpp
-               input_kind_test.cpp progress_test.cpp recompress_zip_tools_test.cpp reproducible_image_test.cpp
+               input_kind_test.cpp name_agreement_test.cpp progress_test.cpp recompress_zip_tools_test.cpp
+               reproducible_image_test.cpp
                run_option_test.cpp safe_output_test.cpp set_program_test.cpp sfxbuild_cli_test.cpp
                sfxbuild_conventions_test.cpp spanned_set_test.cpp spanned_set_zip_tools_test.cpp stub_location_test.cpp
                stub_refusal_test.cpp tools_test_support.cpp zip_maker.cpp zip_tools_listing_test.cpp)

@@ -99,13 +99,13 @@ std::string CheckCentralHeader(const ZipEntry& entry) {
     // encryption header alone, is refused.
     const bool emptyStream =
         entry.Method == MethodDeflated && !(flags & FlagEncrypted) && entry.UncompressedSize == 0;
-    if (IsFolderName(name.data(), static_cast<unsigned>(name.size()), AnyHighByteMayLead) &&
-        entry.CompressedSize != 0 && !emptyStream)
+    const bool folder = IsFolderName(name.data(), static_cast<unsigned>(name.size()), AnyHighByteMayLead);
+    if (folder && entry.CompressedSize != 0 && !emptyStream)
         return QuotedEntry(name) + "a folder entry with " + std::to_string(entry.CompressedSize) +
                " bytes of data; a folder holds none";
-    // Stored data is the file, after the encryption header of an encrypted entry.
+    // A file's stored data is the file, after the encryption header of an encrypted entry.
     const uint64_t encryptionHeader = flags & FlagEncrypted ? EncryptionHeaderSize : 0;
-    if (entry.Method == MethodStored && entry.CompressedSize != entry.UncompressedSize + encryptionHeader)
+    if (!folder && entry.Method == MethodStored && entry.CompressedSize != entry.UncompressedSize + encryptionHeader)
         return QuotedEntry(name) + "stored with " + std::to_string(entry.CompressedSize) + " bytes of data for the " +
                std::to_string(entry.UncompressedSize) + " listed" + (encryptionHeader ? " and its encryption header" : "") +
                " (damaged archive)";
