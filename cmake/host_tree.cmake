@@ -33,7 +33,7 @@ add_gtest_program(codec_tests)
 
 # Path strings, entry names, volume labels and options.
 add_executable(engine_host_tests ${ENGINE_HOST_TEST_SOURCES})
-target_link_libraries(engine_host_tests PRIVATE engine_portable_asan GTest::gtest_main)
+target_link_libraries(engine_host_tests PRIVATE engine_portable_asan GTest::gtest_main ZLIB::ZLIB)
 add_gtest_program(engine_host_tests)
 
 # Both fuzzers build the codecs from source, so that their coverage reaches them; no recovery, so
