@@ -96,8 +96,8 @@ TEST(CraftedImage, RefusesDataOtherThanTheListedBytes) {
         std::snprintf(line, sizeof line, c.Line.c_str(), c.Listed);
         const std::string expected = "ZIP damaged: file " + target + "\\run.bat" + line;
         const std::vector<std::string> lines = program.ConsoleLines();
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0].rfind(expected, 0), 0u) << lines[0];
+        EXPECT_EQ(lines.size(), 1u);
+        if (!lines.empty()) EXPECT_EQ(lines[0].rfind(expected, 0), 0u) << lines[0];
         EXPECT_EQ(ReadFileBytes(target + "\\run.bat"), Text(Old));
         EXPECT_EQ(ListTree(target), c.Written);
     }
