@@ -41,9 +41,9 @@ set(STUB_HOT_SOURCES ${CODEC_SOURCES} ${PROJECT_SOURCE_DIR}/engine/archive_reade
 kelvor_sources(TOOLS_SOURCES tools archive_normalize.cpp build_options.cpp byte_stream.cpp config_record.cpp
                deflate_data.cpp dos_time.cpp end_record.cpp entry_file_key.cpp entry_recompress.cpp file_facts.cpp
                file_io.cpp folder_archive.cpp folder_walk.cpp icon_file.cpp image_builder.cpp image_resources.cpp
-               input_kind.cpp output_files.cpp pe_image.cpp program_part.cpp program_to_run.cpp progress_line.cpp
-               resource_tree.cpp set_layout.cpp set_program.cpp spanned_archive.cpp spanned_set.cpp strings_block.cpp
-               stub_location.cpp unicode_path.cpp version_info.cpp volume_splitter.cpp zip_archive.cpp zip_encrypt.cpp
+               input_kind.cpp name_agreement.cpp output_files.cpp pe_image.cpp program_part.cpp program_to_run.cpp
+               progress_line.cpp resource_tree.cpp set_layout.cpp set_program.cpp spanned_archive.cpp spanned_set.cpp
+               strings_block.cpp stub_location.cpp unicode_path.cpp version_info.cpp volume_splitter.cpp zip_archive.cpp zip_encrypt.cpp
                zip_reader.cpp zip_rewrite.cpp zip_writer.cpp)
 # The builder shares the stub's CRC-32, its key schedule, its entry-name test, its UTF-8 decoding, its walk of
 # double-byte names and its reading of the program to run, so both agree on every byte.
@@ -75,7 +75,8 @@ kelvor_sources(PROGRAM_TEST_SOURCES tests/program crafted_image_test.cpp double_
 kelvor_sources(TOOLS_TEST_SOURCES tests/tools archive_normalize_test.cpp archive_refusal_test.cpp
                bounded_memory_test.cpp build_options_test.cpp double_byte_test.cpp end_record_test.cpp
                fixture_image_test.cpp folder_image_test.cpp folder_links_test.cpp image_resources_test.cpp
-               input_kind_test.cpp progress_test.cpp recompress_zip_tools_test.cpp reproducible_image_test.cpp
+               input_kind_test.cpp name_agreement_test.cpp progress_test.cpp recompress_zip_tools_test.cpp
+               reproducible_image_test.cpp
                run_option_test.cpp safe_output_test.cpp set_program_test.cpp sfxbuild_cli_test.cpp
                sfxbuild_conventions_test.cpp spanned_set_test.cpp spanned_set_zip_tools_test.cpp stub_location_test.cpp
                stub_refusal_test.cpp tools_test_support.cpp zip_maker.cpp zip_tools_listing_test.cpp)

@@ -86,6 +86,7 @@ void NextWindow(unsigned pos) {
         next = D.WindowBuffer + WindowSize;
     }
     D.Window = next;
+    D.MatchFloor = next - WindowSize;
     D.WindowPos = static_cast<uint16_t>(over);
 }
 
@@ -94,12 +95,15 @@ void PutByte(unsigned char byte) {
     if (D.WindowPos == WindowSize) NextWindow(WindowSize);
 }
 
-// Copies a byte at a time: a source before the window reads the history kept below it.
-void CopyMatch(unsigned length, unsigned distance) {
+// Copies a byte at a time: a source before the window reads the history kept below it. A
+// source before the stream's first byte is bad data: a stream refers to its own bytes alone.
+bool CopyMatch(unsigned length, unsigned distance) {
+    if (distance > static_cast<size_t>(D.Window + D.WindowPos - D.MatchFloor)) return false;
     while (length--) {
         D.Window[D.WindowPos] = D.Window[static_cast<ptrdiff_t>(D.WindowPos) - static_cast<ptrdiff_t>(distance)];
         if (++D.WindowPos == WindowSize) NextWindow(WindowSize);
     }
+    return true;
 }
 
 // Finds the next code's slot, making sure first of the bits that index the root, then of
@@ -161,6 +165,7 @@ FastExit InflateFast() {
     unsigned char* const window = D.Window;
     unsigned char* out = window + D.WindowPos;
     unsigned char* const windowEnd = window + WindowSize;
+    const unsigned char* const floor = D.MatchFloor;
     BitWord bits = D.BitBuffer;
     unsigned count = D.BitCount;
     FastExit exit = FastContinue;
@@ -262,6 +267,11 @@ FastExit InflateFast() {
             distance = SlotBase(slot) + static_cast<unsigned>((bits & LowBits(SlotBits(slot))) >> SlotCodeLength(slot));
             KELVOR_CONSUME(slot);
         }
+        // Reaching before the stream's first byte: one compare, as the floor stays put here.
+        if (distance > static_cast<size_t>(out - floor)) {
+            exit = FastInvalid;
+            break;
+        }
         // The next slot is looked up before the copy, so the two overlap.
         if (Wide) KELVOR_LITERAL(slot);
 
@@ -360,7 +370,7 @@ int InflateCodes(unsigned literalLookahead, unsigned distanceLookahead) {
         const unsigned length = TakeSlotValue(slot);
         slot = DecodeSlot(dist);
         if (slot & SlotInvalid) return InflateBadData;
-        CopyMatch(length, TakeSlotValue(slot));
+        if (!CopyMatch(length, TakeSlotValue(slot))) return InflateBadData;
     }
 }
 
@@ -477,11 +487,10 @@ int InflateBlock(unsigned* final) {
 }  // namespace
 
 int Inflate() {
-    // What the last stream wrote joins the history that references before a stream's start read.
-    std::memcpy(D.Window - WindowSize, D.Window, D.WindowPos);
     D.BitBuffer = 0;
     D.BitCount = 0;
     D.WindowPos = 0;
+    D.MatchFloor = D.Window;
     D.BytesPastEnd = 0;
     unsigned final;
     do {
@@ -495,5 +504,6 @@ int Inflate() {
 void SetWindowBuffer(unsigned char* buffer) {
     D.WindowBuffer = buffer;
     D.Window = buffer ? buffer + WindowSize : nullptr;
+    D.MatchFloor = D.Window;
     D.WindowPos = 0;
 }

@@ -17,8 +17,10 @@ struct InflateDecoderRecord {
     unsigned char* WindowBuffer;  // WindowBufferSize bytes, zero-filled once by the program's owner
     size_t BitBuffer;             // bits are consumed from the bottom; none held above BitCount
     uint16_t BitCount;
-    // Next byte to write. WindowSize only while a full window is being handed over; a stream
-    // keeps what it wrote below it for the next stream's references to read.
+    // The first byte a match may read: the stream's own first byte until a whole window of it
+    // lies behind the window, and from then on the start of that history.
+    const unsigned char* MatchFloor;
+    // Next byte to write. WindowSize only while a full window is being handed over.
     uint16_t WindowPos;
     uint16_t ByteCell;      // last byte pulled; kept between streams
     uint16_t BytesPastEnd;  // pulls after the input ran out: a few are lookahead, more a bad stream

@@ -89,6 +89,16 @@ void ExtractEntry() {
     ArchiveReader.BytesLeft = 0;
     OutputSink.Count = 0;
     OutputSink.Cursor = OutputSink.OutputBlock;
+    OutputSink.SizeLeft = LocalHeader.UncompressedSize;
+    // Stored data is the file itself (its encryption header already read): other sizes would
+    // make a file that differs from what ZIP tools list, so nothing is created for it.
+    if (LocalHeader.Method == MethodStored && LocalHeader.CompressedSize != LocalHeader.UncompressedSize) {
+        if (EntryNameIsWide)
+            SetCurrentName(WideEntryPath);
+        else
+            lstrcpyA(CurrentName, EntryPath);
+        ReportWrongSize();
+    }
     CreateOutputFile();
     if (LocalHeader.CompressedSize > 0) {
         switch (LocalHeader.Method) {
@@ -117,6 +127,8 @@ void ExtractEntry() {
         wsprintfA(MessageBuffer, MessageText(MsgBadCrc), CurrentName, crc, LocalHeader.Crc32);
         FatalError(MessageBuffer);
     }
+    // Fewer bytes than listed: the same damage as more.
+    if (OutputSink.SizeLeft != 0) ReportWrongSize();
     if (ReplacingFile) CommitReplacement();
     NoteCommittedEntry();
 }

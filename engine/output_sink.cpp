@@ -4,6 +4,7 @@
 #include "codec/crc32.h"
 #include "codec/inflate.h"
 #include "engine/archive_reader.h"
+#include "engine/local_header.h"
 #include "engine/progress.h"
 #include "engine/target_path.h"
 #include "image/records/message_table.h"
@@ -63,6 +64,8 @@ void FlushOutput() {
 void FlushWindow(unsigned count) { TakeOutput(InflateDecoder.Window, count); }
 
 void TakeOutput(const unsigned char* source, unsigned count) {
+    if (count > OutputSink.SizeLeft) ReportWrongSize();
+    OutputSink.SizeLeft -= count;
     if (!MemoryMode && OutputSink.Count == 0 && count >= IoBlockSize) {
         const unsigned whole = count - count % IoBlockSize;
         WriteWholeBlocks(source, whole);
@@ -85,6 +88,11 @@ void TakeOutput(const unsigned char* source, unsigned count) {
     }
 }
 
+void ReportWrongSize() {
+    wsprintfA(MessageBuffer, WrongSizeText, CurrentName, static_cast<unsigned long>(LocalHeader.UncompressedSize));
+    FatalError(MessageBuffer);
+}
+
 void CheckWrite(unsigned written) {
     if (written == static_cast<unsigned>(HFILE_ERROR) || written != OutputSink.Count) {
         wsprintfA(MessageBuffer, MessageText(MsgWriteError), CurrentName);
@@ -97,6 +105,7 @@ void BeginMemoryOutput(unsigned char* target, unsigned capacity) {
     OutputSink.Cursor = target;
     OutputSink.MemoryEnd = target + capacity;
     OutputSink.Count = 0;
+    OutputSink.SizeLeft = UINT32_MAX;  // the caller's capacity bounds what is kept
     MemoryMode = true;
 }
 

@@ -44,6 +44,8 @@ bool UnicodePathMatches(const unsigned char* body, uint32_t headerNameCrc) {
 EntryNameChoice ChooseEntryName(const char* name, unsigned nameLength, uint32_t nameCrc, uint16_t flags,
                                 const unsigned char* extra, unsigned extraLength) {
     EntryNameChoice choice{name, nameLength, (flags & FlagUtf8Name) != 0, false};
+    // A name marked as UTF-8 is the name, whatever a field says: ZIP tools list it so.
+    if (choice.Utf8) return choice;
     for (unsigned at = 0; at + 4 <= extraLength;) {
         const unsigned id = extra[at] | extra[at + 1] << 8, size = extra[at + 2] | extra[at + 3] << 8;
         if (size > extraLength - at - 4) break;

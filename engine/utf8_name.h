@@ -21,10 +21,11 @@ int DecodeUtf8Name(const char* name, size_t length, wchar_t* out, size_t capacit
 // name: its version is 1 and its CRC is that of the header's name, so the two still agree.
 bool UnicodePathMatches(const unsigned char* body, uint32_t headerNameCrc);
 
-// The name an entry is unzipped under, as one header gives it: the UTF-8 of the first Unicode
-// Path field in its extra bytes when that field matches the header's name, else the header's
-// name itself, taken as UTF-8 when flag bit 11 says so. The stub's walk, its check of local
-// against central headers and the builder all decide it here, so they cannot disagree.
+// The name an entry is unzipped under, as one header gives it, as ZIP tools list it: the
+// header's name as UTF-8 when flag bit 11 says so (a Unicode Path field then counts for
+// nothing); else the UTF-8 of the first Unicode Path field in its extra bytes when that field
+// matches the header's name; else the header's name itself. The stub's walk, its check of
+// local against central headers and the builder all decide it here, so they cannot disagree.
 struct EntryNameChoice {
     const char* Text;
     unsigned Length;

@@ -19,6 +19,7 @@ struct ImageSummary {
     size_t Entries;
     size_t EncryptedEntries;
     unsigned SizesFilled;       // local headers given the sizes of their data descriptors
+    unsigned NamesRewritten;    // entries whose Unicode Path field became their header's UTF-8 name
     uint64_t CompressedSize;    // of all entries' data
     uint32_t CrcStart;          // first byte ImageCrc covers (with Record.ImageCrc not 0)
     const PeFormat* StubFormat;  // the kind of program the image is

@@ -43,6 +43,7 @@ BuildError SumEntries(const ZipArchive& archive, ImageSummary& summary) {
     }
     if (totalSize > 0xFFFFFFFF) return {ErrorSource::Archive, "the entries hold 4 GiB or more uncompressed"};
     summary.Entries = archive.Entries.size();
+    summary.NamesRewritten = archive.NamesRewritten;
     summary.Record.TotalSize = static_cast<uint32_t>(totalSize);
     return {};
 }

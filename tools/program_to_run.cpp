@@ -2,6 +2,7 @@
 #include "tools/program_to_run.h"
 #include "engine/entry_name.h"
 #include "engine/program_command.h"
+#include "tools/zip_archive.h"
 
 namespace {
 
@@ -31,8 +32,9 @@ std::string CheckProgramToRun(const ZipArchive& archive, const std::string& comm
     if (KindOfProgram(name) == ProgramKind::Unknown)
         return "--run: '" + program + "' is not a .exe, .cmd, .bat or .msi file, which the image could start";
     const std::string wanted = Comparable(program);
+    // The name the stub writes, which a Unicode Path field may give.
     for (const ZipEntry& entry : archive.Entries) {
-        const std::string found = Comparable(entry.Name);
+        const std::string found = Comparable(UnzippedName(entry));
         if (found == wanted) return "";
         if (found == wanted + "/") return "--run: '" + program + "' is a folder of the archive, not a file";
     }

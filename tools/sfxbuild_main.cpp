@@ -83,6 +83,10 @@ void PrintEntries(const ImageSummary& summary) {
         std::printf("  %s given the CRC and sizes of %s\n",
                     Count(summary.SizesFilled, "local header", "local headers").c_str(),
                     summary.SizesFilled == 1 ? "its data descriptor" : "their data descriptors");
+    if (summary.NamesRewritten)
+        std::printf("  %s given the name of %s as UTF-8, so that every ZIP tool lists the name the image writes\n",
+                    Count(summary.NamesRewritten, "entry", "entries").c_str(),
+                    summary.NamesRewritten == 1 ? "its Unicode Path field" : "their Unicode Path fields");
 }
 
 void PrintFlags(const ImageSummary& summary) {

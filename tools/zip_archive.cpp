@@ -2,10 +2,12 @@
 #include "tools/zip_archive.h"
 #include <zlib.h>
 #include <unordered_map>
+#include "codec/zip_crypt.h"
 #include "engine/double_byte.h"
 #include "engine/entry_name.h"
 #include "engine/utf8_name.h"
 #include "tools/entry_file_key.h"
+#include "tools/name_agreement.h"
 #include "tools/progress_line.h"
 #include "tools/unicode_path.h"
 #include "tools/zip_format.h"
@@ -15,8 +17,10 @@ namespace {
 // Decodes an entry's deflated data, read in chunks, and sets crc to that of what it holds. The
 // stub goes on after the whole compressed size, but a stream that ends before it leaves bytes
 // that ZIP tools never look at: they could pose as entries. A stream that ends after it, or
-// damaged data, would stop the stub halfway. A stream's faults are told after at; a failed read
-// names the file.
+// damaged data (a match reaching before the stream's first byte among it), would stop the stub
+// halfway, and so would data that makes other than the listed size, where ZIP tools write the
+// listed bytes alone; decoding stops once it is past that size. A stream's faults are told
+// after at; a failed read names the file.
 std::string CheckDeflateStream(const ByteSource& zip, const ZipEntry& entry, const std::string& at, uint32_t& crc) {
     const uint64_t offset = entry.DataOffset;
     const uint32_t size = entry.CompressedSize;
@@ -24,7 +28,7 @@ std::string CheckDeflateStream(const ByteSource& zip, const ZipEntry& entry, con
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return at + "zlib could not start inflating";
     unsigned char out[65536];
     int result = Z_OK;
-    uint64_t taken = 0;
+    uint64_t taken = 0, made = 0;
     const std::string readProblem = zip.ForEachChunk(offset, size, [&](const unsigned char* data, size_t n) {
         stream.next_in = const_cast<unsigned char*>(data);
         stream.avail_in = static_cast<uInt>(n);
@@ -33,14 +37,19 @@ std::string CheckDeflateStream(const ByteSource& zip, const ZipEntry& entry, con
             stream.next_out = out;
             stream.avail_out = sizeof out;
             result = inflate(&stream, Z_NO_FLUSH);
-            crc = static_cast<uint32_t>(crc32(crc, out, static_cast<uInt>(sizeof out - stream.avail_out)));
-        } while (result == Z_OK && (stream.avail_in > 0 || stream.avail_out == 0));
+            const uInt produced = static_cast<uInt>(sizeof out - stream.avail_out);
+            made += produced;
+            crc = static_cast<uint32_t>(crc32(crc, out, produced));
+        } while (result == Z_OK && made <= entry.UncompressedSize && (stream.avail_in > 0 || stream.avail_out == 0));
         // Without input left, a buffer error only asks for more.
-        return result == Z_OK || (result == Z_BUF_ERROR && stream.avail_in == 0);
+        return made <= entry.UncompressedSize && (result == Z_OK || (result == Z_BUF_ERROR && stream.avail_in == 0));
     });
     const uint64_t left = size - taken + stream.avail_in;
     inflateEnd(&stream);
     if (!readProblem.empty()) return readProblem;
+    if (made > entry.UncompressedSize || (result == Z_STREAM_END && made != entry.UncompressedSize))
+        return at + "its data makes " + (made > entry.UncompressedSize ? "more" : "fewer") + " bytes than the " +
+               std::to_string(entry.UncompressedSize) + " listed for it (damaged archive)";
     if (result == Z_STREAM_END)
         return left == 0 ? "" : at + "its deflate stream ends " + std::to_string(left) + " bytes before the end of its data";
     if (result == Z_OK || result == Z_BUF_ERROR) return at + "its deflate stream does not end within its data";
@@ -57,11 +66,12 @@ std::string CheckCentralHeader(const ZipEntry& entry) {
                std::to_string(MaxEntryNameLength);
     if (IsUnsafeEntryName(name.data(), name.size()))
         return QuotedEntry(name) + "unsafe name: outside the target folder, a device, or cut at a NUL byte";
-    // The stub unzips a name marked as UTF-8 under its UTF-16 form, and where its CRC matches,
-    // under the Unicode Path field's name.
+    // The stub unzips a name marked as UTF-8 under its UTF-16 form, and another, where its CRC
+    // matches, under the Unicode Path field's name.
     std::string unicodeName;
-    const bool unicodePath = UnicodePathName(header + CentralHeaderSize + name.size(),
-                                             GetU16(header + CentralExtraLengthAt), name, unicodeName);
+    const bool unicodePath = !(flags & FlagUtf8Name) && UnicodePathName(header + CentralHeaderSize + name.size(),
+                                                                        GetU16(header + CentralExtraLengthAt), name,
+                                                                        unicodeName);
     if (unicodePath && unicodeName.size() > MaxUnicodePathLength)
         return QuotedEntry(name) + "its Unicode Path field's name is " + std::to_string(unicodeName.size()) +
                " bytes long; the stub takes at most " + std::to_string(MaxUnicodePathLength);
@@ -89,10 +99,16 @@ std::string CheckCentralHeader(const ZipEntry& entry) {
     // encryption header alone, is refused.
     const bool emptyStream =
         entry.Method == MethodDeflated && !(flags & FlagEncrypted) && entry.UncompressedSize == 0;
-    if (IsFolderName(name.data(), static_cast<unsigned>(name.size()), AnyHighByteMayLead) &&
-        entry.CompressedSize != 0 && !emptyStream)
+    const bool folder = IsFolderName(name.data(), static_cast<unsigned>(name.size()), AnyHighByteMayLead);
+    if (folder && entry.CompressedSize != 0 && !emptyStream)
         return QuotedEntry(name) + "a folder entry with " + std::to_string(entry.CompressedSize) +
                " bytes of data; a folder holds none";
+    // A file's stored data is the file, after the encryption header of an encrypted entry.
+    const uint64_t encryptionHeader = flags & FlagEncrypted ? EncryptionHeaderSize : 0;
+    if (!folder && entry.Method == MethodStored && entry.CompressedSize != entry.UncompressedSize + encryptionHeader)
+        return QuotedEntry(name) + "stored with " + std::to_string(entry.CompressedSize) + " bytes of data for the " +
+               std::to_string(entry.UncompressedSize) + " listed" + (encryptionHeader ? " and its encryption header" : "") +
+               " (damaged archive)";
     return "";
 }
 
@@ -141,6 +157,8 @@ std::string CheckLocalHeader(const ByteSource& zip, const ZipEntry& entry) {
     } else if (entry.CompressedSize != 0) {
         const std::string problem = CheckDeflateStream(zip, entry, at, crc);
         if (!problem.empty()) return problem;
+    } else if (entry.UncompressedSize != 0) {
+        return at + "no data for the " + std::to_string(entry.UncompressedSize) + " bytes listed for it (damaged archive)";
     }
     if (crc != entry.Crc) return at + "its data does not match the CRC-32 in its central header (damaged archive)";
     return "";
@@ -190,13 +208,20 @@ std::string CheckArchive(const ByteSource& zip, const ZipArchive& archive) {
 }  // namespace
 
 std::string ParseZipArchive(const ByteSource& zip, ZipArchive& archive) {
-    const std::string problem = ReadZipArchive(zip, ZipSource::WholeArchive, archive);
-    return problem.empty() ? CheckArchive(zip, archive) : problem;
+    std::string problem = ReadZipArchive(zip, ZipSource::WholeArchive, archive);
+    if (problem.empty()) problem = CheckArchive(zip, archive);
+    return problem.empty() ? AgreeOnNames(archive, archive.NamesRewritten) : problem;
+}
+
+std::string UnzippedName(const ZipEntry& entry) {
+    const EntryNameChoice name = CentralNameOutcome(entry);
+    return std::string(name.Text, name.Length);
 }
 
 std::string ParseSetDirectory(const ByteSource& lastVolume, ZipArchive& archive, uint16_t& disks) {
-    const std::string problem = ReadZipArchive(lastVolume, ZipSource::LastVolume, archive);
+    std::string problem = ReadZipArchive(lastVolume, ZipSource::LastVolume, archive);
     if (!problem.empty()) return problem;
     disks = static_cast<uint16_t>(archive.End.Record.Disk + 1);
-    return CheckArchive(lastVolume, archive);
+    problem = CheckArchive(lastVolume, archive);
+    return problem.empty() ? CheckNamesAgree(archive) : problem;
 }

@@ -28,6 +28,7 @@ struct ZipArchive {
     std::vector<ZipEntry> Entries;  // in central directory order
     ZipEnd End;
     Bytes Comment;
+    unsigned NamesRewritten = 0;  // entries given one name for every tool (AgreeOnNames)
 };
 
 // A whole archive, or the last volume of a set split by another tool, which must hold the whole

@@ -68,5 +68,9 @@ constexpr char ScriptExpandsText[] =
     "Cannot start %.200s:\nits command line would hold a '%%', which cmd.exe would replace.";
 constexpr char TempFolderFailedText[] = "Cannot create a temporary folder to unzip into:\n%s";
 constexpr char TempFolderLeftText[] = "Some items are in use and stay in the temporary folder\n%s";
+// An entry whose data makes more or fewer bytes than its headers list: every other tool
+// writes the listed size, so the file would differ from what they show.
+constexpr char WrongSizeText[] =
+    "ZIP damaged: file %s: its data does not make the %lu bytes listed for it.  Possible cause: file transfer error.";
 // Unattended, a file already there is kept unless the image or its command line said otherwise.
 constexpr char KeptFileText[] = "File %s already exists: kept.";

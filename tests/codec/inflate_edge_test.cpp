@@ -203,8 +203,8 @@ TEST(InflateEdges, StoredBlockOf65535Bytes) {
     EXPECT_TRUE(Log.Output == data);
 }
 
-// A stream of one match of length 4 from a distance of 24577 or more: its bytes come from
-// before the stream, what the window held when it started.
+// A stream of one match of length 4 from a distance of 24577 or more: it reaches before the
+// stream's first byte.
 Bytes FarMatchStream(unsigned distance) {
     DeflateWriter w;
     w.Header(true, 1);
@@ -215,8 +215,8 @@ Bytes FarMatchStream(unsigned distance) {
     return w.Finish();
 }
 
-// Matches read what the window holds: across its end, and from an earlier stream.
-TEST(InflateEdges, MatchesAcrossTheWindowAndStreams) {
+// Matches read what the window holds across its end.
+TEST(InflateEdges, MatchesAcrossTheWindow) {
     DeflateWriter first;
     first.StoredHeader(false, 32766, ~32766u & 0xFFFF);
     for (unsigned i = 0; i < 32766; i++) first.Byte(static_cast<uint8_t>('a' + i % 26));
@@ -231,11 +231,70 @@ TEST(InflateEdges, MatchesAcrossTheWindowAndStreams) {
     const std::string tail = Text(Log.Output).substr(32762);
     const std::string head = tail.substr(0, 4);
     EXPECT_EQ(tail, head + head.substr(0, 3));
+}
 
-    // The next stream starts at position 0; distance 32767 reaches byte 1 of the window.
-    const Bytes two = FarMatchStream(32767);
-    ASSERT_EQ(RunInflate(two.data(), two.size()), 0);
-    EXPECT_EQ(Text(Log.Output), "bcde");
+// What zlib makes of a raw stream: whether it ends, and what it wrote.
+int ZlibResult(const Bytes& stream, Bytes& output) {
+    z_stream z{};
+    inflateInit2(&z, -MAX_WBITS);
+    output.assign(200000, 0);
+    z.next_in = const_cast<unsigned char*>(stream.data());
+    z.avail_in = static_cast<uInt>(stream.size());
+    z.next_out = output.data();
+    z.avail_out = static_cast<uInt>(output.size());
+    const int result = inflate(&z, Z_FINISH);
+    output.resize(output.size() - z.avail_out);
+    inflateEnd(&z);
+    return result;
+}
+
+// A match may reach back as far as its own stream has written, never before the stream's first
+// byte into what the window holds of the stream before it: zlib's "invalid distance too far
+// back". Each stream follows one of 40,000 other bytes, through the fast loop (input to spare)
+// and the byte-at-a-time path (none).
+TEST(InflateEdges, MatchesReachNoFurtherThanTheirStream) {
+    const struct {
+        unsigned Before;  // bytes the stream writes before its match
+        unsigned Distance;
+        bool Valid;
+    } cases[] = {
+        {0, 1, false},         {2, 2, true},         {2, 3, false},     {300, 300, true},      {300, 301, false},
+        {32767, 32767, true},  {32767, 32768, false}, {32768, 32768, true}, {40000, 32768, true},
+    };
+    const Bytes previous = MakeBinary(40000);
+    const Bytes previousStream = ZlibDeflate(previous, 6, Z_DEFAULT_STRATEGY);
+    for (const auto& c : cases) {
+        for (bool spare : {true, false}) {
+            SCOPED_TRACE(std::to_string(c.Before) + " bytes, then distance " + std::to_string(c.Distance) +
+                         (spare ? ", input to spare" : ", no input to spare"));
+            DeflateWriter w;
+            Bytes expected;
+            if (c.Before) {
+                w.StoredHeader(false, c.Before, ~c.Before & 0xFFFF);
+                for (unsigned i = 0; i < c.Before; i++) expected.push_back(static_cast<uint8_t>('a' + i % 26));
+                for (unsigned char byte : expected) w.Byte(byte);
+            }
+            w.Header(true, 1);
+            FixedLiteral(w, 257);  // length 3
+            FixedDistance(w, c.Distance);
+            FixedLiteral(w, 256);
+            Bytes stream = w.Finish();
+            Bytes fromZlib;
+            ASSERT_EQ(ZlibResult(stream, fromZlib), c.Valid ? Z_STREAM_END : Z_DATA_ERROR);
+            if (spare) stream.resize(stream.size() + 64, 0);
+
+            ASSERT_EQ(RunInflate(previousStream.data(), previousStream.size()), 0);
+            const int result = RunInflate(stream.data(), stream.size());
+            if (!c.Valid) {
+                EXPECT_EQ(result, InflateBadData);
+                continue;
+            }
+            ASSERT_EQ(result, 0);
+            for (unsigned i = 0; i < 3; i++) expected.push_back(expected[expected.size() - c.Distance]);
+            EXPECT_TRUE(Log.Output == expected);
+            EXPECT_TRUE(Log.Output == fromZlib);
+        }
+    }
 }
 
 // Past the end of its input the decoder keeps the last byte; it must stop on its own as a bad
@@ -274,8 +333,8 @@ TEST(InflateEdges, DecodingAllocatesNothing) {
 }
 #endif
 
-// A stream cut off by an unwind out of FlushWindow leaves the window it was handing over, and
-// the next stream's references before its start read that window.
+// A stream cut off by an unwind out of FlushWindow leaves the window it was handing over; the
+// next stream reads none of it and decodes as if nothing came before.
 TEST(InflateEdges, UnwindThroughFlushWindow) {
     const Bytes data = MakeBinary(200000);
     const Bytes stream = ZlibDeflate(data, 6, Z_DEFAULT_STRATEGY);
@@ -285,8 +344,9 @@ TEST(InflateEdges, UnwindThroughFlushWindow) {
     ASSERT_EQ(Log.Flushes, (std::vector<unsigned>{32768, 32768}));
 
     const Bytes two = FarMatchStream(32768);
-    ASSERT_EQ(RunInflate(two.data(), two.size()), 0);
-    EXPECT_TRUE(Log.Output == Bytes(data.begin() + 32768, data.begin() + 32772));
+    EXPECT_EQ(RunInflate(two.data(), two.size()), InflateBadData);
+    ASSERT_EQ(RunInflate(stream.data(), stream.size()), 0);
+    EXPECT_TRUE(Log.Output == data);
 }
 
 }  // namespace

@@ -73,8 +73,8 @@ TEST(InflateReference, ZlibStreamsWholeCutAndFlipped) {
     }
 }
 
-// One window through the whole sequence: matches reaching back read earlier streams' bytes,
-// and an empty stream reads the last byte of the one before.
+// One window through the whole sequence: matches reaching back before their stream are bad
+// data in both, and an empty stream reads the last byte of the one before.
 TEST(InflateReference, GarbageInSequence) {
     ResetWindow();
     ResetReferenceWindow();

@@ -1,5 +1,6 @@
 // Names marked as UTF-8: strict decoding to UTF-16, and the rules on the UTF-16 name.
 #include <gtest/gtest.h>
+#include <zlib.h>
 #include <string>
 #include "engine/entry_name.h"
 #include "engine/utf8_name.h"
@@ -71,6 +72,41 @@ TEST(Utf8Name, LookAlikesAndDevicesInUtf16) {
     const char* const unsafe[] = {"COM\xC2\xB9", "lpt\xC2\xB2.txt", "sub/Com\xC2\xB3", "\xC3\x9C/../../x",
                                   "\xE6\x97\xA5:stream", "\xE6\x97\xA5/. ./x"};
     for (const char* name : unsafe) EXPECT_TRUE(IsUnsafeUtf8(name)) << name;
+}
+
+// The name is the one ZIP tools list: with bit 11 the header's, whatever a Unicode Path field
+// says; without it a field whose CRC is the header name's, else the header's.
+TEST(Utf8Name, ChoosesTheNameZipToolsList) {
+    auto field = [](const std::string& header, const std::string& name, uint32_t crcFlip) {
+        const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(header.data()),
+                                                         static_cast<uInt>(header.size()))) ^ crcFlip;
+        std::string bytes = {'\x75', '\x70', static_cast<char>(5 + name.size()), 0, 1};
+        for (int i = 0; i < 4; i++) bytes += static_cast<char>(crc >> (8 * i));
+        return bytes + name;
+    };
+    const struct {
+        uint16_t Flags;
+        std::string Extra;
+        std::string Name;
+        bool Utf8, FromUnicodePath;
+    } cases[] = {
+        {0, "", "a.txt", false, false},
+        {0x800, "", "a.txt", true, false},
+        {0, field("a.txt", "b.txt", 0), "b.txt", true, true},
+        {0x800, field("a.txt", "b.txt", 0), "a.txt", true, false},
+        {0, field("a.txt", "b.txt", 1), "a.txt", false, false},
+        {0, std::string("UT\x01\x00\x01", 5) + field("a.txt", "\xC3\xA9.txt", 0), "\xC3\xA9.txt", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flags " << c.Flags << ", extra of " << c.Extra.size() << " bytes");
+        const EntryNameChoice choice =
+            ChooseEntryName("a.txt", 5, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>("a.txt"), 5)),
+                            c.Flags, reinterpret_cast<const unsigned char*>(c.Extra.data()),
+                            static_cast<unsigned>(c.Extra.size()));
+        EXPECT_EQ(std::string(choice.Text, choice.Length), c.Name);
+        EXPECT_EQ(choice.Utf8, c.Utf8);
+        EXPECT_EQ(choice.FromUnicodePath, c.FromUnicodePath);
+    }
 }
 
 }  // namespace

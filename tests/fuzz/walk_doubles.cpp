@@ -225,6 +225,8 @@ BOOL Delete(const std::string& path) {
 
 }  // namespace
 
+std::string PathKey(const std::string& path) { return Key(path.c_str()); }
+
 void ResetWorld(const std::vector<unsigned char>& archive) {
     const bool doubleByte = World.DoubleByte;
     World = WalkWorld{};

@@ -4,8 +4,9 @@
 // the stub finds an end record, nothing may be written that the central directory does not list:
 // every file or folder comes from a local header whose offset a central header names. After
 // each run, whatever its outcome, no file is left open, no temporary file is left, and the old
-// file is as it was or replaced by an entry's whole data. Crashes, hangs and sanitizer reports
-// are findings too.
+// file is as it was or replaced by an entry's whole data. Every file an entry wrote bears the
+// name unzip lists for it, and holds no more than its listed size, and that whole when the
+// entry was done. Crashes, hangs and sanitizer reports are findings too.
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
@@ -13,6 +14,10 @@
 #include <set>
 #include <string>
 #include <windows.h>
+#include <zlib.h>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include "codec/crc32.h"
 #include "codec/inflate.h"
 #include "engine/archive_reader.h"
@@ -58,15 +63,64 @@ bool FindStubEndRecord(const Bytes& zip, uint64_t& end) {
     return false;
 }
 
-// The local header offsets that the central headers name, read leniently from the record's
-// directory offset on for as long as headers can be read: whatever the stub accepts lies among
-// them.
-std::set<uint64_t> ListedOffsets(const Bytes& zip, uint64_t end) {
-    std::set<uint64_t> listed;
-    for (uint64_t p = Le32(zip, end + 16); p + CentralHeaderSize <= zip.size() && Le32(zip, p) == 0x02014B50;
+// What a central header lists of its entry: the size, and the name unzip gives it: the
+// header's name when bit 11 marks it as UTF-8, else the first Unicode Path field's when that
+// field's CRC is the header name's.
+struct ListedEntry {
+    uint32_t Size;
+    std::string Name;
+};
+
+std::string UnzipName(const Bytes& zip, uint64_t p) {
+    const uint64_t nameLength = Le16(zip, p + 28), extraLength = Le16(zip, p + 30);
+    const auto name = zip.begin() + static_cast<long>(p + CentralHeaderSize);
+    const std::string header(name, name + static_cast<long>(nameLength));
+    if ((Le16(zip, p + 8) & 0x800) || p + CentralHeaderSize + nameLength + extraLength > zip.size()) return header;
+    const uint32_t crc = static_cast<uint32_t>(crc32(0, zip.data() + p + CentralHeaderSize, static_cast<uInt>(nameLength)));
+    for (uint64_t at = p + CentralHeaderSize + nameLength, end = at + extraLength; at + 4 <= end;) {
+        const uint64_t size = Le16(zip, at + 2);
+        if (size > end - at - 4) break;
+        if (Le16(zip, at) == 0x7075) {
+            if (size >= 5 && zip[at + 4] == 1 && Le32(zip, at + 5) == crc)
+                return std::string(zip.begin() + static_cast<long>(at + 9), zip.begin() + static_cast<long>(at + 4 + size));
+            break;
+        }
+        at += 4 + size;
+    }
+    return header;
+}
+
+// The entries the central headers list by their local headers' offsets, read leniently from
+// the record's directory offset on for as long as headers can be read: whatever the stub
+// accepts lies among them.
+std::map<uint64_t, ListedEntry> ListedEntries(const Bytes& zip, uint64_t end) {
+    std::map<uint64_t, ListedEntry> listed;
+    for (uint64_t p = Le32(zip, end + 16);
+         p + CentralHeaderSize <= zip.size() && Le32(zip, p) == 0x02014B50 &&
+         p + CentralHeaderSize + Le16(zip, p + 28) <= zip.size();
          p += CentralHeaderSize + Le16(zip, p + 28) + Le16(zip, p + 30) + Le16(zip, p + 32))
-        listed.insert(Le32(zip, p + 42));
+        listed.emplace(Le32(zip, p + 42), ListedEntry{Le32(zip, p + 24), UnzipName(zip, p)});
     return listed;
+}
+
+[[noreturn]] void Finding(const char* what, const std::string& key) {
+    std::fprintf(stderr, "walk fuzz: %s: %s\n", what, key.c_str());
+    std::abort();
+}
+
+// Every file an entry wrote lies where unzip's name for that entry puts it, with no more than
+// its listed size; an entry before the last one the run reached was done, so it has it whole.
+void CheckWrittenAsListed(const std::map<uint64_t, ListedEntry>& listed, bool completed) {
+    for (const auto& [key, file] : World.Files) {
+        if (file.Old || World.Temporary.count(key)) continue;
+        const auto entry = listed.find(file.WrittenBy);
+        if (entry == listed.end()) continue;  // CheckWrite reports it
+        if (key != PathKey(std::string(TargetRoot) + "\\" + entry->second.Name))
+            Finding("file written under a name unzip does not list", key);
+        if (file.Size > entry->second.Size) Finding("file longer than its listed size", key);
+        if ((completed || file.WrittenBy != World.EntryAt) && file.Size != entry->second.Size)
+            Finding("file shorter than its listed size", key);
+    }
 }
 
 // The first central header's name when it is a plain one that the target holds as it stands:
@@ -95,13 +149,14 @@ std::string FirstEntryName(const Bytes& zip) {
 
 // Walks the archive with a file of its first entry's name already in the target, when that
 // name is a plain one, and checks what the run left.
-void Walk(const Bytes& archive, const std::set<uint64_t>* listed) {
+void Walk(const Bytes& archive, const std::map<uint64_t, ListedEntry>* listed) {
     const std::string oldName = FirstEntryName(archive);
     for (bool doubleByte : {false, true}) {
         World.DoubleByte = doubleByte;
         ResetWorld(archive);
         if (!oldName.empty()) AddOldFile(oldName);
-        if (listed) World.Listed = *listed;
+        if (listed)
+            for (const auto& entry : *listed) World.Listed.insert(entry.first);
         World.CheckListed = listed != nullptr;
         lstrcpyA(TargetFolder, TargetRoot);
         SfxConfig.ArchiveOffset = 0;
@@ -111,8 +166,9 @@ void Walk(const Bytes& archive, const std::set<uint64_t>* listed) {
         OverwriteWithoutPrompt = false;
         BytesDone = LastMeterBytes = FilesDone = 0;
         ArchiveFile = ArchiveHandle;
-        ExtractRun();
+        const int result = ExtractRun();
         CheckRunEnd();
+        if (listed) CheckWrittenAsListed(*listed, result == 0);
     }
 }
 
@@ -124,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Bytes input(data, data + size);
     uint64_t end;
     if (FindStubEndRecord(input, end)) {
-        const std::set<uint64_t> listed = ListedOffsets(input, end);
+        const std::map<uint64_t, ListedEntry> listed = ListedEntries(input, end);
         Walk(input, &listed);
     } else {
         Walk(input, nullptr);
@@ -137,8 +193,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!AppendArchive(archive, input, image, placement).empty()) std::abort();
     ZipArchive written;
     if (!ParseZipArchive(image, written).empty()) std::abort();  // the builder's own output
-    std::set<uint64_t> listed;
-    for (const ZipEntry& entry : written.Entries) listed.insert(entry.DataOffset - entry.LocalHeader.size());
+    if (!FindStubEndRecord(image, end)) std::abort();
+    const std::map<uint64_t, ListedEntry> listed = ListedEntries(image, end);
+    if (listed.size() != written.Entries.size()) std::abort();
+    for (const ZipEntry& entry : written.Entries)
+        if (!listed.count(entry.DataOffset - entry.LocalHeader.size())) std::abort();
     Walk(image, &listed);
     return 0;
 }

@@ -154,6 +154,53 @@ TEST(UnicodeNames, HostileNames) {
     }
 }
 
+// An entry's name is the one every ZIP tool lists: bit 11 makes the header's name the name,
+// whatever a Unicode Path field says; without it a matching field names the file. The builder
+// writes either as that name in the header, with bit 11 and no field.
+TEST(UnicodeNames, TheNameZipToolsList) {
+    CraftedEntry marked = WithUnicodePath("a.txt", "b.txt");
+    marked.Flags = 0x800;
+    const struct {
+        const char* Label;
+        CraftedEntry Entry;
+        bool Built;
+        std::string Written;
+    } cases[] = {
+        {"bit 11 and a field naming another file", marked, false, "a.txt"},
+        {"bit 11 and a field naming another file, built", marked, true, "a.txt"},
+        {"an ASCII name and a field naming another file", WithUnicodePath("a.txt", "b.txt"), false, "b.txt"},
+        {"an ASCII name and a field naming another file, built", WithUnicodePath("a.txt", "b.txt"), true, "b.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        TempFolder folder;
+        const Bytes zip = MakeZip({c.Entry});
+        const std::string image = c.Built ? MakeImage(folder, zip) : MakeImageAround(folder, zip);
+        if (c.Built) {
+            // The one central header: bit 11, the name, and no Unicode Path field left.
+            const Bytes bytes = ReadFileBytes(image);
+            const unsigned char signature[] = {'P', 'K', 1, 2};
+            const auto at = std::find_end(bytes.begin(), bytes.end(), std::begin(signature), std::end(signature));
+            ASSERT_TRUE(at != bytes.end());
+            const size_t central = static_cast<size_t>(at - bytes.begin());
+            const size_t nameLength = bytes[central + 28] | bytes[central + 29] << 8;
+            EXPECT_EQ(bytes[central + 9] & 0x08, 0x08) << "bit 11";
+            EXPECT_EQ(std::string(bytes.begin() + static_cast<long>(central) + 46,
+                                  bytes.begin() + static_cast<long>(central + 46 + nameLength)),
+                      c.Written);
+            const Bytes field = {0x75, 0x70};
+            const auto extra = bytes.begin() + static_cast<long>(central + 46 + nameLength);
+            EXPECT_TRUE(std::search(extra, extra + (bytes[central + 30] | bytes[central + 31] << 8), field.begin(),
+                                    field.end()) == extra + (bytes[central + 30] | bytes[central + 31] << 8));
+        }
+        const std::string target = folder / "out";
+        DrivenProgram program;
+        ASSERT_TRUE(program.Start(Quoted(image) + " -auto " + Quoted(target)));
+        EXPECT_EQ(program.WaitForExit(), Unzipped) << program.Transcript();
+        EXPECT_EQ(ListTree(target), std::vector<std::string>{c.Written});
+    }
+}
+
 // The UTF-16 path must fit the program's path buffers as a narrow one must.
 TEST(UnicodeNames, PathsPastTheLimitsAreRefused) {
     constexpr const char* TooLong = "Zip contains filenames longer than are allowed by Windows.";

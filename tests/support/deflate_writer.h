@@ -63,6 +63,20 @@ inline void FixedLiteral(DeflateWriter& w, unsigned symbol) {
     else w.Code(0xC0 + symbol - 280, 8);
 }
 
+// A fixed distance code with its extra bits, for a distance of 1 to 32,768.
+inline void FixedDistance(DeflateWriter& w, unsigned distance) {
+    unsigned symbol = 0, base = 1;
+    for (;; symbol++) {
+        const unsigned extra = symbol < 4 ? 0 : symbol / 2 - 1;
+        if (distance < base + (1u << extra)) {
+            w.Code(symbol, 5);
+            w.Bits(distance - base, extra);
+            return;
+        }
+        base += 1u << extra;
+    }
+}
+
 // A dynamic block header: the code-length code gives symbols 0 to 12 four bits and 13 to
 // 18 five (complete); lengthSymbols are code-length symbols with their extra bits, as
 // pairs (symbol, extra), sent as they are so that tests can write malformed sequences.

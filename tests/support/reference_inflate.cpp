@@ -41,6 +41,7 @@ const unsigned char* In;
 size_t InLeft;
 uint32_t BitBuffer;
 unsigned BitCount, WindowPos, BytesPastEnd;
+size_t StreamBytes;  // written so far: no match reaches before the stream's first byte
 size_t MaxOutput;
 ReferenceDecode Decode;
 std::vector<std::unique_ptr<Entry[]>> Tables;  // the current block's
@@ -75,6 +76,7 @@ void Flush(unsigned count) {
 }
 
 void PutByte(unsigned byte) {
+    StreamBytes++;
     Window[WindowPos++] = static_cast<unsigned char>(byte);
     if (WindowPos == WindowSize) {
         Flush(WindowSize);
@@ -219,12 +221,14 @@ const Entry* DecodeSlot(const Entry* table, unsigned bits) {
     return e;
 }
 
-void CopyMatch(unsigned length, unsigned distance) {
+bool CopyMatch(unsigned length, unsigned distance) {
+    if (distance > StreamBytes) return false;
     unsigned source = (WindowPos - distance) & (WindowSize - 1);
     while (length--) {
         PutByte(Window[source++]);
         source &= WindowSize - 1;
     }
+    return true;
 }
 
 int InflateCodes(const Entry* lit, unsigned litBits, const Entry* dist, unsigned distBits) {
@@ -240,7 +244,7 @@ int InflateCodes(const Entry* lit, unsigned litBits, const Entry* dist, unsigned
         unsigned length = e->Value + TakeBits(e->Op);
         e = DecodeSlot(dist, distBits);
         if (!e) return BadData;
-        CopyMatch(length, e->Value + TakeBits(e->Op));
+        if (!CopyMatch(length, e->Value + TakeBits(e->Op))) return BadData;
     }
 }
 
@@ -337,6 +341,7 @@ ReferenceDecode ReferenceInflate(const unsigned char* data, size_t size, size_t 
     In = data;
     InLeft = size;
     BitBuffer = BitCount = WindowPos = BytesPastEnd = 0;
+    StreamBytes = 0;
     MaxOutput = maxOutput;
     Decode = {};
     try {

@@ -16,7 +16,8 @@ struct ReferenceDecode {
 };
 
 // Decodes one stream the way the program's decoder does, one byte of input at a time.
-// The window and the last byte pulled carry over from the previous call, as in the program.
+// The last byte pulled carries over from the previous call, as in the program; a match that
+// reaches before the stream's first byte is bad data.
 // Stops with ReferenceCut at a hand-over that would take the output past maxOutput; that
 // hand-over's count is listed, its bytes are not.
 ReferenceDecode ReferenceInflate(const unsigned char* data, size_t size, size_t maxOutput = SIZE_MAX);

@@ -68,6 +68,18 @@ void FlipCrc(MadeZip& z) {
 
 const std::string Disagree = "local and central headers disagree on ";
 
+// Lists size as the second entry's uncompressed size in both headers; its CRC stays that of
+// all its data, as a forger's would.
+std::function<void(MadeZip&)> ListedSize(uint32_t size) {
+    return [size](MadeZip& z) {
+        PutU32(&z.Data[z.Local[1] + 22], size);
+        PutU32(&z.Data[z.Central[1] + 24], size);
+    };
+}
+
+// A fixed block whose first code is a match of 3 from distance 1: it reaches before the stream.
+const std::string MatchBeforeTheStream("\x03\x02\x00", 3);
+
 std::vector<ArchiveCase> RefusedArchives() {
     const std::string longName(201, 'n');
     std::vector<ArchiveCase> cases = {
@@ -143,9 +155,10 @@ std::vector<ArchiveCase> RefusedArchives() {
          "entry \"\x81\x81\\\": a folder entry with 1 bytes of data"},
         {"encrypted folder with its header", Pair({"locked/", std::string(12, 'h'), 0, 1}).Data,
          "entry \"locked/\": a folder entry with 12 bytes of data"},
-        {"deflate stream ending early", Pair({"early.txt", RawDeflate("listed text") + "PK\3\4hidden", 8}).Data,
+        {"deflate stream ending early", Pair({"early.txt", RawDeflate("listed text") + "PK\3\4hidden", 8, 0, {}, {}, "listed text"}).Data,
          "entry \"early.txt\": its deflate stream ends 10 bytes before the end of its data"},
-        {"deflate stream running past its data", Pair({"cut.txt", RawDeflate(std::string(300, 'c')).substr(0, 3), 8}).Data,
+        {"deflate stream running past its data", Pair({"cut.txt", RawDeflate(std::string(300, 'c')).substr(0, 3), 8, 0, {}, {}, std::string(300, 'c')})
+             .Data,
          "entry \"cut.txt\": its deflate stream does not end within its data"},
         {"deflate data damaged", Pair({"bad.txt", "\xff\xff\xff\xff", 8}).Data, "entry \"bad.txt\": damaged deflate data"},
         {"folder with deflated data", Pair(Deflated("docs/", "x")).Data,
@@ -181,6 +194,32 @@ std::vector<ArchiveCase> RefusedArchives() {
         {"described data not matching its CRC",
          Damaged({"second.txt", "data", 0, 8}, [](MadeZip& z) { z.Data[z.Central[1] + 16] ^= 1; }),
          "entry \"second.txt\": its data does not match the CRC-32 in its central header (damaged archive)"},
+        // Every ZIP tool writes the listed size: data that makes more or less is damage.
+        {"stored data longer than listed", Damaged({"run.bat", std::string(107, 'x')}, ListedSize(29)),
+         "entry \"run.bat\": stored with 107 bytes of data for the 29 listed (damaged archive)"},
+        {"stored data shorter than listed", Damaged({"run.bat", std::string(29, 'x')}, ListedSize(107)),
+         "entry \"run.bat\": stored with 29 bytes of data for the 107 listed (damaged archive)"},
+        {"deflated data making more than listed",
+         Damaged(Deflated("run.bat", std::string(107, 'y')), ListedSize(29)),
+         "entry \"run.bat\": its data makes more bytes than the 29 listed for it (damaged archive)"},
+        {"deflated data making fewer than listed",
+         Damaged(Deflated("run.bat", std::string(107, 'y')), ListedSize(110)),
+         "entry \"run.bat\": its data makes fewer bytes than the 110 listed for it (damaged archive)"},
+        {"encrypted stored data as long as listed, with no room for its encryption header",
+         Pair({"locked.bin", std::string(32, 'x'), 0, 1}).Data,
+         "entry \"locked.bin\": stored with 32 bytes of data for the 32 listed and its encryption header"},
+        {"no deflated data for the bytes listed", Damaged({"empty.txt", "", 8}, ListedSize(5)),
+         "entry \"empty.txt\": no data for the 5 bytes listed for it (damaged archive)"},
+        {"a match reaching before its stream", Pair({"far.txt", MatchBeforeTheStream, 8, 0, {}, {}, "aaa"}).Data,
+         "entry \"far.txt\": damaged deflate data"},
+        // As UTF-8 in its header, the one name every tool lists, the name is over the stub's limit.
+        {"a Unicode Path name too long for the header",
+         Pair(WithUnicodePath("long.txt", [] {
+             std::string name;
+             for (int i = 0; i < 101; i++) name += "\xC3\xA9";
+             return name;
+         }())).Data,
+         "entry \"long.txt\": its Unicode Path field's name, which ZIP tools do not all list, is 202 bytes long"},
         {"central entry too long",
          Damaged({"second.txt"}, [](MadeZip& z) { PutU16(&z.Data[z.Central[1] + 30], 200); }),
          "central directory entry 2: runs past the central directory"},
@@ -251,10 +290,17 @@ std::vector<ArchiveCase> AcceptedArchives() {
              .Data,
          ""},
         {"a Unicode Path field", Pair(WithUnicodePath("Ubersicht.pdf", "\xC3\x9C" "bersicht.pdf")).Data, ""},
+        {"a Unicode Path name of 200 bytes", Pair(WithUnicodePath("long.txt", "\xC3\xA9" + std::string(198, 'e'))).Data,
+         ""},
         {"a Unicode Path field whose CRC is not the name's stands aside",
          Pair(WithUnicodePath("x.txt", "../evil.txt", true)).Data, ""},
         {"an encrypted entry, whose data cannot be checked against its CRC",
-         Damaged({"locked.bin", std::string(20, 'x'), 0, 1}, FlipCrc), ""},
+         Damaged({"locked.bin", std::string(20, 'x'), 0, 1},
+                 [](MadeZip& z) {
+                     FlipCrc(z);
+                     ListedSize(8)(z);  // its data less the encryption header
+                 }),
+         ""},
         {"names Windows keeps apart, and one folder twice",
          MakeZip({{"a.txt"}, {"a.txt2"}, {"Dir/", ""}, {"dir\\", ""}, {"a/b.txt"}, {"a/b .txt"}}).Data, ""},
         // On code page 932 these are two katakana whose second bytes differ only in ASCII case.

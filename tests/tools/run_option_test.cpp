@@ -1,5 +1,6 @@
 // --run and --temp: the program is a file of the archive the stub can start, kept in string 2.
 #include <gtest/gtest.h>
+#include <zlib.h>
 #include <filesystem>
 #include "tests/tools/tools_test_support.h"
 #include "tests/tools/zip_maker.h"
@@ -86,6 +87,41 @@ TEST(RunOption, RefusesWhatTheImageCouldNotStart) {
     const CommandResult accepted = RunCommand(Sfxbuild({"--stub", TestStubPath(), "--out", out, "--run",
                                                         "SETUP.EXE /S", archive}));
     EXPECT_EQ(accepted.ExitCode, 0) << accepted.Output;
+}
+
+// A Unicode Path field may name the file the stub writes: --run names that file, not the
+// header's name beside it.
+TEST(RunOption, NamesTheFileTheImageWrites) {
+    ASSERT_FALSE(LoadTestStub().empty());
+    TempFolder temp;
+    const std::string archive = temp.Path("in.zip"), out = temp.Path("setup.exe");
+    auto field = [](const std::string& header, const std::string& name) {
+        Bytes bytes = {0x75, 0x70, static_cast<unsigned char>(5 + name.size()), 0, 1};
+        AppendU32(bytes, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(header.data()),
+                                                     static_cast<uInt>(header.size()))));
+        bytes.insert(bytes.end(), name.begin(), name.end());
+        return bytes;
+    };
+    // Written as install.exe; written as tool.exe, bit 11 making the field count for nothing.
+    WriteBytes(archive, MakeZip({MadeEntry{"old.exe", "MZ", 0, 0, field("old.exe", "install.exe"),
+                                           field("old.exe", "install.exe")},
+                                 MadeEntry{"tool.exe", "MZ", 0, 0x800, field("tool.exe", "other.exe"),
+                                           field("tool.exe", "other.exe")}})
+                            .Data);
+    const struct {
+        const char* Program;
+        bool Accepted;
+    } cases[] = {{"install.exe", true}, {"old.exe", false}, {"tool.exe", true}, {"other.exe", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Program);
+        const CommandResult result =
+            RunCommand(Sfxbuild({"--stub", TestStubPath(), "--out", out, "--run", c.Program, archive}));
+        EXPECT_EQ(result.ExitCode, c.Accepted ? 0 : 1) << result.Output;
+        if (!c.Accepted)
+            EXPECT_EQ(result.Output, "sfxbuild: options: --run: the archive holds no file '" + std::string(c.Program) +
+                                         "'\n");
+        std::filesystem::remove(out);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The program for a set that another tool split: its record from the set's last volume, and
 // the last volumes it cannot describe refused.
 #include <gtest/gtest.h>
+#include <zlib.h>
 #include "tests/tools/tools_test_support.h"
 #include "tests/tools/zip_maker.h"
 #include "tools/set_program.h"
@@ -13,6 +14,27 @@ Bytes LastVolume(const std::vector<MadeEntry>& entries, uint16_t disk, uint16_t 
     PutU16(&zip.Data[zip.End + 4], disk);
     PutU16(&zip.Data[zip.End + 6], centralDisk);
     return zip.Data;
+}
+
+// Two entries, the first encrypted: its data is its 12-byte encryption header and 6 bytes.
+Bytes EncryptedLastVolume() {
+    MadeZip zip = MakeZip({{"a.txt", std::string(12, 'h') + "secret", 0, 1}, {"b.txt", "open"}});
+    PutU32(&zip.Data[zip.Central[0] + 24], 6);
+    PutU16(&zip.Data[zip.End + 4], 2);
+    PutU16(&zip.Data[zip.End + 6], 2);
+    return zip.Data;
+}
+
+// A Unicode Path extra field naming the entry whose header name is headerName utf8.
+Bytes UnicodePathField(const std::string& headerName, const std::string& utf8) {
+    Bytes field;
+    AppendU16(field, 0x7075);
+    AppendU16(field, static_cast<uint16_t>(5 + utf8.size()));
+    field.push_back(1);
+    AppendU32(field, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(headerName.data()),
+                                                 static_cast<uInt>(headerName.size()))));
+    field.insert(field.end(), utf8.begin(), utf8.end());
+    return field;
 }
 
 class SetProgram : public testing::Test {
@@ -37,7 +59,7 @@ TEST_F(SetProgram, RecordComesFromTheLastVolume) {
         uint16_t Disks;
     } cases[] = {
         {"split by zip -s", ReadBytes(set), total, 0x1800, 4},
-        {"encrypted entries", LastVolume({{"a.txt", "secret", 0, 1}, {"b.txt", "open"}}, 2, 2), 10, 0x1900, 3},
+        {"encrypted entries", EncryptedLastVolume(), 10, 0x1900, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
@@ -73,6 +95,10 @@ TEST_F(SetProgram, RefusesWhatIsNoWholeDirectoryOfASet) {
          "the central directory starts on an earlier volume"},
         {"unsafe name", LastVolume({{"../a.txt"}}, 2, 2), "entry \"../a.txt\": unsafe name"},
         {"method 12", LastVolume({{"a.txt", "data", 12}}, 2, 2), "entry \"a.txt\": compression method 12"},
+        // Its headers lie on volumes the builder does not write: it cannot give them one name.
+        {"a Unicode Path field naming another file",
+         LastVolume({{"a.txt", "data", 0, 0, {}, UnicodePathField("a.txt", "b.txt")}}, 2, 2),
+         "entry \"a.txt\": its Unicode Path field names it \"b.txt\", which not every ZIP tool lists"},
         {"not an archive", Bytes{'h', 'i'}, "no end of central directory record"},
     };
     for (const auto& c : cases) {
