@@ -52,16 +52,28 @@ bool IsLink(const wchar_t* path) { return IsLinkOf(path); }
 
 namespace {
 
-HANDLE CreateFileOf(const char* path, DWORD disposition) {
-    return CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+// New files allow deletion through their handle, for a file that turns out to lie elsewhere and
+// for a replacement that will not be used.
+HANDLE CreateFileOf(const char* path) {
+    return CreateFileA(path, GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
-HANDLE CreateFileOf(const wchar_t* path, DWORD disposition) {
-    return CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+HANDLE CreateFileOf(const wchar_t* path) {
+    return CreateFileW(path, GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
-UINT TempFileName(const char* folder, char* name) { return GetTempFileNameA(folder, "~kv", 0, name); }
-UINT TempFileName(const wchar_t* folder, wchar_t* name) { return GetTempFileNameW(folder, L"~kv", 0, name); }
+HANDLE OpenFolderOf(const char* path, DWORD access) {
+    return CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+HANDLE OpenFolderOf(const wchar_t* path, DWORD access) {
+    return CreateFileW(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+int Length(const char* text) { return lstrlenA(text); }
+int Length(const wchar_t* text) { return lstrlenW(text); }
+void Copy(char* to, const char* from) { lstrcpyA(to, from); }
+void Copy(wchar_t* to, const wchar_t* from) { lstrcpyW(to, from); }
 
 // Handles fit in 32 bits on 64-bit Windows too, as the narrow calls' HFILE relies on.
 int AsHfile(HANDLE file) {
@@ -70,11 +82,34 @@ int AsHfile(HANDLE file) {
 
 template <typename Char>
 int CreateNewFileOf(const Char* path, bool* exists) {
-    const int file = AsHfile(CreateFileOf(path, CREATE_NEW));
+    const int file = AsHfile(CreateFileOf(path));
     const DWORD error = GetLastError();
     *exists = file == HFILE_ERROR && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
                                       Attributes(path) != INVALID_FILE_ATTRIBUTES);
     return file;
+}
+
+// Numbers from the clock on, as the platform's temporary names go, until one is free.
+template <typename Char>
+int CreateUniqueFileOf(const Char* folder, Char* name) {
+    static const char tail[] = "\\~kv0000.tmp";
+    const int length = Length(folder);
+    if (length > static_cast<int>(MAX_PATH) - static_cast<int>(sizeof tail)) return HFILE_ERROR;
+    Copy(name, folder);
+    Char* const end = name + length;
+    for (unsigned i = 0; i < sizeof tail; i++) end[i] = static_cast<Char>(tail[i]);
+    const unsigned start = GetTickCount();
+    for (unsigned n = 0; n < 0x10000; n++) {
+        const unsigned number = (start + n) & 0xFFFF;
+        if (number == 0) continue;
+        for (int digit = 0; digit < 4; digit++)
+            end[4 + digit] = static_cast<Char>("0123456789ABCDEF"[(number >> (12 - 4 * digit)) & 0xF]);
+        const int file = AsHfile(CreateFileOf(name));
+        if (file != HFILE_ERROR) return file;
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return HFILE_ERROR;
+    }
+    return HFILE_ERROR;
 }
 
 template <typename Char>
@@ -82,6 +117,26 @@ bool IsWritableFileOf(const Char* path) {
     const DWORD attributes = Attributes(path);
     return attributes != INVALID_FILE_ATTRIBUTES &&
            !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY));
+}
+
+template <typename Char>
+void* HoldFolderOf(const Char* path, bool made) {
+    const HANDLE folder = OpenFolderOf(path, made ? FILE_READ_ATTRIBUTES | DELETE : FILE_READ_ATTRIBUTES);
+    return folder == INVALID_HANDLE_VALUE ? nullptr : folder;
+}
+
+// The destination as UTF-16: the narrow calls make the same of a path in the ANSI code page.
+bool MoveOpenedOverOf(void* file, const wchar_t* to) {
+    union {
+        FILE_RENAME_INFO Info;
+        unsigned char Bytes[sizeof(FILE_RENAME_INFO) + sizeof(wchar_t) * MAX_PATH];
+    } rename{};
+    const int length = Length(to);
+    if (length >= static_cast<int>(MAX_PATH)) return false;
+    rename.Info.ReplaceIfExists = TRUE;
+    rename.Info.FileNameLength = static_cast<DWORD>(sizeof(wchar_t) * length);
+    Copy(rename.Info.FileName, to);
+    return SetFileInformationByHandle(file, FileRenameInfo, &rename, sizeof rename);
 }
 
 }  // namespace
@@ -93,13 +148,41 @@ int OpenForReading(const wchar_t* path, bool denyWrite) {
 
 int CreateNewFile(const char* path, bool* exists) { return CreateNewFileOf(path, exists); }
 int CreateNewFile(const wchar_t* path, bool* exists) { return CreateNewFileOf(path, exists); }
-bool CreateUniqueFile(const char* folder, char* name) { return TempFileName(folder, name) != 0; }
-bool CreateUniqueFile(const wchar_t* folder, wchar_t* name) { return TempFileName(folder, name) != 0; }
-int OpenEmptiedFile(const char* path) { return AsHfile(CreateFileOf(path, TRUNCATE_EXISTING)); }
-int OpenEmptiedFile(const wchar_t* path) { return AsHfile(CreateFileOf(path, TRUNCATE_EXISTING)); }
+int CreateUniqueFile(const char* folder, char* name) { return CreateUniqueFileOf(folder, name); }
+int CreateUniqueFile(const wchar_t* folder, wchar_t* name) { return CreateUniqueFileOf(folder, name); }
 bool IsWritableFile(const char* path) { return IsWritableFileOf(path); }
 bool IsWritableFile(const wchar_t* path) { return IsWritableFileOf(path); }
-bool MoveOverFile(const char* from, const char* to) { return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING); }
-bool MoveOverFile(const wchar_t* from, const wchar_t* to) { return MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING); }
-void RemoveFile(const char* path) { DeleteFileA(path); }
-void RemoveFile(const wchar_t* path) { DeleteFileW(path); }
+
+void* HoldFolder(const char* path, bool made) { return HoldFolderOf(path, made); }
+void* HoldFolder(const wchar_t* path, bool made) { return HoldFolderOf(path, made); }
+void CloseOpened(void* item) { CloseHandle(item); }
+
+bool IsPlainFolder(void* item) {
+    FILE_ATTRIBUTE_TAG_INFO found;
+    return GetFileInformationByHandleEx(item, FileAttributeTagInfo, &found, sizeof found) &&
+           (found.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !IsLinkTag(found.FileAttributes, found.ReparseTag);
+}
+
+bool FinalPathOf(void* item, wchar_t* path, unsigned size) {
+    const DWORD length = GetFinalPathNameByHandleW(item, path, size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0 || length >= size) return false;
+    if (path[length - 1] == L'\\') path[length - 1] = L'\0';
+    return true;
+}
+
+void DeleteOpened(void* item) {
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    SetFileInformationByHandle(item, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+void* DuplicateOpened(void* file) {
+    HANDLE copy;
+    const HANDLE process = GetCurrentProcess();
+    return DuplicateHandle(process, file, process, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS) ? copy : nullptr;
+}
+
+bool MoveOpenedOver(void* file, const char* to) {
+    wchar_t wide[MAX_PATH];
+    return MultiByteToWideChar(CP_ACP, 0, to, -1, wide, MAX_PATH) && MoveOpenedOverOf(file, wide);
+}
+bool MoveOpenedOver(void* file, const wchar_t* to) { return MoveOpenedOverOf(file, to); }

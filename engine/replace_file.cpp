@@ -13,9 +13,9 @@ bool ReplacingFile;
 
 namespace {
 
-char ReplacementPath[MAX_PATH];
-wchar_t WideReplacementPath[MAX_PATH];
-bool ReplacementIsWide;
+// A second handle to the replacement, through which it is moved into place or deleted: never
+// by its path, which another program could give to another file meanwhile.
+void* Replacement;
 
 // The folder part of a built path, without its last separator; "." when there is none. A
 // narrow path is stepped a whole character at a time, as a trail byte may be a backslash's.
@@ -40,14 +40,16 @@ void FolderOf(const wchar_t* path, wchar_t* folder) {
 }
 
 template <typename Char>
-int CreateReplacementOf(const Char* path, Char* replacement) {
+int CreateReplacementOf(const Char* path) {
     if (!IsWritableFile(path)) return HFILE_ERROR;
-    Char folder[EntryPathSize];
+    Char folder[EntryPathSize], name[MAX_PATH];
     FolderOf(path, folder);
-    if (!CreateUniqueFile(folder, replacement)) return HFILE_ERROR;
-    const int file = OpenEmptiedFile(replacement);
-    if (file == HFILE_ERROR) {
-        RemoveFile(replacement);
+    const int file = CreateUniqueFile(folder, name);
+    if (file == HFILE_ERROR) return HFILE_ERROR;
+    Replacement = DuplicateOpened(OpenedFile(file));
+    if (!Replacement) {
+        DeleteOpened(OpenedFile(file));
+        CloseOpened(OpenedFile(file));
         return HFILE_ERROR;
     }
     ReplacingFile = true;
@@ -57,26 +59,26 @@ int CreateReplacementOf(const Char* path, Char* replacement) {
 }  // namespace
 
 int CreateReplacementFile() {
-    ReplacementIsWide = EntryNameIsWide;
-    return EntryNameIsWide ? CreateReplacementOf(WideEntryPath, WideReplacementPath)
-                           : CreateReplacementOf(EntryPath, ReplacementPath);
+    return EntryNameIsWide ? CreateReplacementOf(WideEntryPath) : CreateReplacementOf(EntryPath);
 }
 
 void CommitReplacement() {
-    const bool moved = ReplacementIsWide ? MoveOverFile(WideReplacementPath, WideEntryPath)
-                                         : MoveOverFile(ReplacementPath, EntryPath);
+    const bool moved = EntryNameIsWide ? MoveOpenedOver(Replacement, WideEntryPath)
+                                       : MoveOpenedOver(Replacement, EntryPath);
     if (!moved) {
         wsprintfA(MessageBuffer, MessageText(MsgCannotCreateFile), CurrentName);
         FatalError(MessageBuffer);
     }
     ReplacingFile = false;
+    // The move goes by the entry's path, through the folders held for it.
+    const bool inPlace = LiesInEntryFolder(Replacement);
+    CloseOpened(Replacement);
+    if (!inPlace) RefuseChangedFolder();
 }
 
 void DiscardReplacement() {
     if (!ReplacingFile) return;
     ReplacingFile = false;
-    if (ReplacementIsWide)
-        RemoveFile(WideReplacementPath);
-    else
-        RemoveFile(ReplacementPath);
+    DeleteOpened(Replacement);
+    CloseOpened(Replacement);
 }

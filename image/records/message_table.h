@@ -63,5 +63,9 @@ constexpr char TempInstructionsText[] =
 constexpr char CannotStartProgramText[] = "Cannot start %.200s:\n%s";
 constexpr char TempFolderFailedText[] = "Cannot create a temporary folder to unzip into:\n%s";
 constexpr char TempFolderLeftText[] = "Some items are in use and stay in the temporary folder\n%s";
+// A folder swapped for a link while the run went into it: what was made elsewhere is deleted.
+constexpr char FolderChangedText[] =
+    "A folder on the way to \"%s\" was changed by another program during the unzip: it would lie outside the "
+    "folder to unzip to.  Unzip operation cancelled.";
 // Unattended, a file already there is kept unless the image or its command line said otherwise.
 constexpr char KeptFileText[] = "File %s already exists: kept.";
