@@ -1,4 +1,5 @@
-// Drive, existence, link and folder-creation checks through the platform's calls.
+// Drive, existence, link and folder-creation checks, and the files and handles the engine opens, through the
+// platform's calls.
 #include "engine/file_system.h"
 #include <windows.h>
 #include <type_traits>
@@ -70,10 +71,6 @@ HANDLE OpenFolderOf(const wchar_t* path, DWORD access) {
     return CreateFileW(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
-int Length(const char* text) { return lstrlenA(text); }
-int Length(const wchar_t* text) { return lstrlenW(text); }
-void Copy(char* to, const char* from) { lstrcpyA(to, from); }
-void Copy(wchar_t* to, const wchar_t* from) { lstrcpyW(to, from); }
 
 // Handles fit in 32 bits on 64-bit Windows too, as the narrow calls' HFILE relies on.
 int AsHfile(HANDLE file) {
@@ -89,56 +86,6 @@ int CreateNewFileOf(const Char* path, bool* exists) {
     return file;
 }
 
-// Numbers from the clock on, as the platform's temporary names go, until one is free.
-template <typename Char>
-int CreateUniqueFileOf(const Char* folder, Char* name) {
-    static const char tail[] = "\\~kv0000.tmp";
-    const int length = Length(folder);
-    if (length > static_cast<int>(MAX_PATH) - static_cast<int>(sizeof tail)) return HFILE_ERROR;
-    Copy(name, folder);
-    Char* const end = name + length;
-    for (unsigned i = 0; i < sizeof tail; i++) end[i] = static_cast<Char>(tail[i]);
-    const unsigned start = GetTickCount();
-    for (unsigned n = 0; n < 0x10000; n++) {
-        const unsigned number = (start + n) & 0xFFFF;
-        if (number == 0) continue;
-        for (int digit = 0; digit < 4; digit++)
-            end[4 + digit] = static_cast<Char>("0123456789ABCDEF"[(number >> (12 - 4 * digit)) & 0xF]);
-        const int file = AsHfile(CreateFileOf(name));
-        if (file != HFILE_ERROR) return file;
-        const DWORD error = GetLastError();
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return HFILE_ERROR;
-    }
-    return HFILE_ERROR;
-}
-
-template <typename Char>
-bool IsWritableFileOf(const Char* path) {
-    const DWORD attributes = Attributes(path);
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY));
-}
-
-template <typename Char>
-void* HoldFolderOf(const Char* path, bool made) {
-    const HANDLE folder = OpenFolderOf(path, made ? FILE_READ_ATTRIBUTES | DELETE : FILE_READ_ATTRIBUTES);
-    return folder == INVALID_HANDLE_VALUE ? nullptr : folder;
-}
-
-// The destination as UTF-16: the narrow calls make the same of a path in the ANSI code page.
-bool MoveOpenedOverOf(void* file, const wchar_t* to) {
-    union {
-        FILE_RENAME_INFO Info;
-        unsigned char Bytes[sizeof(FILE_RENAME_INFO) + sizeof(wchar_t) * MAX_PATH];
-    } rename{};
-    const int length = Length(to);
-    if (length >= static_cast<int>(MAX_PATH)) return false;
-    rename.Info.ReplaceIfExists = TRUE;
-    rename.Info.FileNameLength = static_cast<DWORD>(sizeof(wchar_t) * length);
-    Copy(rename.Info.FileName, to);
-    return SetFileInformationByHandle(file, FileRenameInfo, &rename, sizeof rename);
-}
-
 }  // namespace
 
 int OpenForReading(const wchar_t* path, bool denyWrite) {
@@ -148,10 +95,42 @@ int OpenForReading(const wchar_t* path, bool denyWrite) {
 
 int CreateNewFile(const char* path, bool* exists) { return CreateNewFileOf(path, exists); }
 int CreateNewFile(const wchar_t* path, bool* exists) { return CreateNewFileOf(path, exists); }
-int CreateUniqueFile(const char* folder, char* name) { return CreateUniqueFileOf(folder, name); }
-int CreateUniqueFile(const wchar_t* folder, wchar_t* name) { return CreateUniqueFileOf(folder, name); }
-bool IsWritableFile(const char* path) { return IsWritableFileOf(path); }
-bool IsWritableFile(const wchar_t* path) { return IsWritableFileOf(path); }
+
+// Numbers from the clock on, as the platform's temporary names go, until one is free.
+int CreateUniqueFile(const wchar_t* folder, wchar_t* name) {
+    const int length = lstrlenW(folder);
+    if (length > static_cast<int>(MAX_PATH) - 13) return HFILE_ERROR;
+    lstrcpyW(name, folder);
+    wchar_t* const end = name + length;
+    lstrcpyW(end, L"\\~kv0000.tmp");
+    const unsigned start = GetTickCount();
+    for (unsigned n = 0; n < 0x10000; n++) {
+        const unsigned number = (start + n) & 0xFFFF;
+        if (number == 0) continue;
+        for (int digit = 0; digit < 4; digit++) end[4 + digit] = L"0123456789ABCDEF"[(number >> (12 - 4 * digit)) & 0xF];
+        const int file = AsHfile(CreateFileOf(name));
+        if (file != HFILE_ERROR) return file;
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return HFILE_ERROR;
+    }
+    return HFILE_ERROR;
+}
+
+bool IsWritableFile(const wchar_t* path) {
+    const DWORD attributes = Attributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY));
+}
+
+namespace {
+
+template <typename Char>
+void* HoldFolderOf(const Char* path, bool made) {
+    const HANDLE folder = OpenFolderOf(path, made ? FILE_READ_ATTRIBUTES | DELETE : FILE_READ_ATTRIBUTES);
+    return folder == INVALID_HANDLE_VALUE ? nullptr : folder;
+}
+
+}  // namespace
 
 void* HoldFolder(const char* path, bool made) { return HoldFolderOf(path, made); }
 void* HoldFolder(const wchar_t* path, bool made) { return HoldFolderOf(path, made); }
@@ -181,8 +160,15 @@ void* DuplicateOpened(void* file) {
     return DuplicateHandle(process, file, process, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS) ? copy : nullptr;
 }
 
-bool MoveOpenedOver(void* file, const char* to) {
-    wchar_t wide[MAX_PATH];
-    return MultiByteToWideChar(CP_ACP, 0, to, -1, wide, MAX_PATH) && MoveOpenedOverOf(file, wide);
+bool MoveOpenedOver(void* file, const wchar_t* to) {
+    union {
+        FILE_RENAME_INFO Info;
+        unsigned char Bytes[sizeof(FILE_RENAME_INFO) + sizeof(wchar_t) * MAX_PATH];
+    } rename{};
+    const int length = lstrlenW(to);
+    if (length >= static_cast<int>(MAX_PATH)) return false;
+    rename.Info.ReplaceIfExists = TRUE;
+    rename.Info.FileNameLength = static_cast<DWORD>(sizeof(wchar_t) * length);
+    lstrcpyW(rename.Info.FileName, to);
+    return SetFileInformationByHandle(file, FileRenameInfo, &rename, sizeof rename);
 }
-bool MoveOpenedOver(void* file, const wchar_t* to) { return MoveOpenedOverOf(file, to); }

@@ -36,10 +36,8 @@ int CreateNewFile(const char* path, bool* exists);
 int CreateNewFile(const wchar_t* path, bool* exists);
 // Creates, as CreateNewFile does, a file of a name nobody has in the folder, ~kv and four hex
 // digits, and returns that path in name (MAX_PATH characters); HFILE_ERROR when none could be made.
-int CreateUniqueFile(const char* folder, char* name);
 int CreateUniqueFile(const wchar_t* folder, wchar_t* name);
 // Whether a file, not a folder nor a read-only file, stands at the path.
-bool IsWritableFile(const char* path);
 bool IsWritableFile(const wchar_t* path);
 
 // Handles, where a path's check would not hold: another program may change a folder between the
@@ -62,5 +60,4 @@ void DeleteOpened(void* item);
 // A second handle to an opened file, with the same access; null when that failed.
 void* DuplicateOpened(void* file);
 // Puts an opened file in the place of the item at to, through its handle; false when that failed.
-bool MoveOpenedOver(void* file, const char* to);
 bool MoveOpenedOver(void* file, const wchar_t* to);

@@ -180,13 +180,14 @@ void PushHeld(void* folder, const wchar_t* finalPath) {
 }
 
 // The target folder, or the current one, is held as it stands: it may be a link the user chose.
-template <typename Char>
-void HoldTargetFolder(Char* joined) {
-    void* const folder = HoldFolder(joined[0] ? joined : CurrentFolder(Char{}), false);
+void HoldTargetFolder() {
+    char joined[ScratchSize];
+    JoinedTargetFolder(joined);
+    void* const folder = HoldFolder(joined[0] ? joined : ".", false);
     wchar_t finalPath[FinalPathSize];
     if (!folder || !FinalPathOf(folder, finalPath, FinalPathSize)) {
         if (folder) CloseOpened(folder);
-        FormatWithPath(MsgCannotCreateFolder, joined);
+        FormatWithPath(MsgCannotCreateFolder, TargetFolder);
         FatalError(MessageBuffer);
     }
     PushHeld(folder, finalPath);
@@ -195,13 +196,7 @@ void HoldTargetFolder(Char* joined) {
 // A folder below the target must be one, no link, and lie directly in the folder held above it:
 // else a link stands at its name, or a folder on the way was swapped since it was checked. One
 // the run made and that fails is deleted: it was made where it should not be.
-template <typename Char>
-void HoldFolderBelow(const Char* path, bool made) {
-    void* const folder = HoldFolder(path, made);
-    if (!folder) {
-        FormatWithPath(MsgCannotCreateFolder, path);
-        FatalError(MessageBuffer);
-    }
+void HoldFolderBelow(void* folder, bool made) {
     wchar_t finalPath[FinalPathSize];
     const bool plain = Held.Count < MaxHeld && IsPlainFolder(folder);
     if (!plain || !FinalPathOf(folder, finalPath, FinalPathSize) || !LiesDirectlyIn(finalPath, Held.FinalPath)) {
@@ -281,14 +276,19 @@ void CreateFoldersOf(const Char* path, bool directoryEntry) {
         folderEnd = static_cast<int>(p - scratch);
         const bool seen = folderEnd <= same && (checked[folderEnd] == '\\' || checked[folderEnd] == '\0');
         if (folderEnd > targetEnd) {
-            if (!Held.Count) HoldTargetFolder(joined);
             depth++;
             if (!seen || depth >= Held.Count) {
                 ReleaseFrom(depth);
                 *p = '\0';
                 const bool made = MakeFolder(scratch);
                 if (!made && IsLink(scratch)) RefuseEntry();
-                HoldFolderBelow(scratch, made);
+                if (!Held.Count) HoldTargetFolder();
+                void* const folder = HoldFolder(scratch, made);
+                if (!folder) {
+                    FormatWithPath(MsgCannotCreateFolder, scratch);
+                    FatalError(MessageBuffer);
+                }
+                HoldFolderBelow(folder, made);
                 *p = '\\';
             }
         } else if (!seen) {
@@ -298,7 +298,7 @@ void CreateFoldersOf(const Char* path, bool directoryEntry) {
         }
         p++;
     }
-    if (!Held.Count) HoldTargetFolder(joined);
+    if (!Held.Count) HoldTargetFolder();
     ReleaseFrom(depth + 1);
     Copy(checked, scratch);
     checked[folderEnd] = '\0';

@@ -153,6 +153,30 @@ std::string Narrow(LPCWSTR path) {
     return utf8;
 }
 
+// A narrow path as the platform takes it: from the ANSI code page, ISO 8859-1 here, to the same
+// UTF-8 a wide call's path becomes, so that both forms of call name one file alike.
+std::string FromAnsi(const char* path) {
+    std::wstring wide;
+    for (; *path; path++) wide += static_cast<wchar_t>(static_cast<unsigned char>(*path));
+    return Narrow(wide.c_str());
+}
+
+DWORD AttributesAt(const std::string& path) {
+    const std::string key = Key(path.c_str());
+    if (World.Folders.count(key)) return FILE_ATTRIBUTE_DIRECTORY;
+    if (World.Files.count(key)) return FILE_ATTRIBUTE_ARCHIVE;
+    Fail(NotFound(key));
+    return INVALID_FILE_ATTRIBUTES;
+}
+
+BOOL MakeFolderAt(const std::string& path) {
+    const std::string key = Key(path.c_str());
+    if (World.Folders.count(key) || World.Files.count(key) || !World.Folders.count(Parent(key))) return FALSE;
+    CheckWrite(key, "folder");
+    World.Folders.insert(key);
+    return TRUE;
+}
+
 // Folders are opened only to be held, and only existing ones.
 HANDLE OpenFolder(const std::string& path, DWORD disposition) {
     if (disposition != OPEN_EXISTING) std::abort();
@@ -270,7 +294,8 @@ UINT _lwrite(HFILE file, LPCCH buffer, UINT count) {
 }
 
 HANDLE CreateFileA(LPCSTR path, DWORD, DWORD, void*, DWORD disposition, DWORD flags, HANDLE) {
-    return flags & FILE_FLAG_BACKUP_SEMANTICS ? OpenFolder(path, disposition) : OpenForWriting(path, disposition);
+    return flags & FILE_FLAG_BACKUP_SEMANTICS ? OpenFolder(FromAnsi(path), disposition)
+                                              : OpenForWriting(FromAnsi(path), disposition);
 }
 HANDLE CreateFileW(LPCWSTR path, DWORD, DWORD, void*, DWORD disposition, DWORD flags, HANDLE) {
     return flags & FILE_FLAG_BACKUP_SEMANTICS ? OpenFolder(Narrow(path), disposition)
@@ -316,15 +341,13 @@ BOOL SetFileInformationByHandle(HANDLE item, FILE_INFO_BY_HANDLE_CLASS kind, voi
     return TRUE;
 }
 
-// The full path the handle was opened at: nothing here is a link.
+// The full path the handle was opened at, each byte of its key one unit: nothing here is a link.
 DWORD GetFinalPathNameByHandleW(HANDLE item, LPWSTR path, DWORD size, DWORD flags) {
     if (flags != (FILE_NAME_NORMALIZED | VOLUME_NAME_DOS)) std::abort();
     const std::string final = "\\\\?\\" + OpenedKey(item);
-    std::vector<wchar_t> wide(final.size() + 1);
-    const int units = MultiByteToWideChar(CP_UTF8, 0, final.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
-    if (static_cast<DWORD>(units) > size) return static_cast<DWORD>(units);
-    std::memcpy(path, wide.data(), sizeof(wchar_t) * static_cast<size_t>(units));
-    return static_cast<DWORD>(units - 1);
+    if (final.size() >= size) return static_cast<DWORD>(final.size() + 1);
+    for (size_t i = 0; i <= final.size(); i++) path[i] = static_cast<unsigned char>(final.c_str()[i]);
+    return static_cast<DWORD>(final.size());
 }
 
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* high, DWORD origin) {
@@ -380,22 +403,10 @@ HANDLE FindFirstFileA(LPCSTR path, WIN32_FIND_DATAA* found) {
 }
 BOOL FindClose(HANDLE) { return TRUE; }
 
-DWORD GetFileAttributesA(LPCSTR path) {
-    const std::string key = Key(path);
-    if (World.Folders.count(key)) return FILE_ATTRIBUTE_DIRECTORY;
-    if (World.Files.count(key)) return FILE_ATTRIBUTE_ARCHIVE;
-    Fail(NotFound(key));
-    return INVALID_FILE_ATTRIBUTES;
-}
-DWORD GetFileAttributesW(LPCWSTR path) { return GetFileAttributesA(Narrow(path).c_str()); }
+DWORD GetFileAttributesA(LPCSTR path) { return AttributesAt(FromAnsi(path)); }
+DWORD GetFileAttributesW(LPCWSTR path) { return AttributesAt(Narrow(path)); }
 
-BOOL CreateDirectoryA(LPCSTR path, void*) {
-    const std::string key = Key(path);
-    if (World.Folders.count(key) || World.Files.count(key) || !World.Folders.count(Parent(key))) return FALSE;
-    CheckWrite(key, "folder");
-    World.Folders.insert(key);
-    return TRUE;
-}
+BOOL CreateDirectoryA(LPCSTR path, void*) { return MakeFolderAt(FromAnsi(path)); }
 
 UINT GetDriveTypeA(LPCSTR root) { return std::toupper(static_cast<unsigned char>(root[0])) == 'C' ? 3 : DRIVE_NO_ROOT_DIR; }
 
@@ -408,13 +419,13 @@ DWORD GetFullPathNameA(LPCSTR path, DWORD size, LPSTR out, LPSTR* filePart) {
 }
 
 HANDLE FindFirstFileW(LPCWSTR path, WIN32_FIND_DATAW* found) {
-    WIN32_FIND_DATAA narrow;
-    HANDLE search = FindFirstFileA(Narrow(path).c_str(), &narrow);
-    found->dwFileAttributes = narrow.dwFileAttributes;
-    found->dwReserved0 = narrow.dwReserved0;
-    return search;
+    const DWORD attributes = GetFileAttributesW(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return INVALID_HANDLE_VALUE;
+    found->dwFileAttributes = attributes;
+    found->dwReserved0 = 0;
+    return reinterpret_cast<HANDLE>(static_cast<intptr_t>(7));
 }
-BOOL CreateDirectoryW(LPCWSTR path, void*) { return CreateDirectoryA(Narrow(path).c_str(), nullptr); }
+BOOL CreateDirectoryW(LPCWSTR path, void*) { return MakeFolderAt(Narrow(path)); }
 
 // Paths here are ASCII up to the entry's name, which FullPath leaves as it is.
 DWORD GetFullPathNameW(LPCWSTR path, DWORD size, LPWSTR out, LPWSTR*) {
