@@ -161,11 +161,13 @@ void ReleaseFrom(unsigned depth) {
     if (Held.Count) Held.FinalPath[Held.FinalLength[Held.Count - 1]] = L'\0';
 }
 
-// Whether a final path names an item directly in the folder of final path folder.
-bool LiesDirectlyIn(const wchar_t* path, const wchar_t* folder) {
+// Whether a final path names an item directly in the folder of final path folder, or, when
+// orItself, that folder itself (as a name "." or an empty one between two separators does).
+bool LiesDirectlyIn(const wchar_t* path, const wchar_t* folder, bool orItself = false) {
     const int length = lstrlenW(folder);
     for (int i = 0; i < length; i++)
         if (path[i] != folder[i]) return false;
+    if (!path[length]) return orItself;
     if (path[length] != L'\\' || !path[length + 1]) return false;
     for (const wchar_t* p = path + length + 1; *p; p++)
         if (*p == L'\\') return false;
@@ -193,13 +195,14 @@ void HoldTargetFolder() {
     PushHeld(folder, finalPath);
 }
 
-// A folder below the target must be one, no link, and lie directly in the folder held above it:
-// else a link stands at its name, or a folder on the way was swapped since it was checked. One
+// A folder below the target must be one, no link, and lie directly in the folder held above it
+// (or be that one): else a link stands at its name, or a folder on the way was swapped since it
+// was checked. One
 // the run made and that fails is deleted: it was made where it should not be.
 void HoldFolderBelow(void* folder, bool made) {
     wchar_t finalPath[FinalPathSize];
     const bool plain = Held.Count < MaxHeld && IsPlainFolder(folder);
-    if (!plain || !FinalPathOf(folder, finalPath, FinalPathSize) || !LiesDirectlyIn(finalPath, Held.FinalPath)) {
+    if (!plain || !FinalPathOf(folder, finalPath, FinalPathSize) || !LiesDirectlyIn(finalPath, Held.FinalPath, true)) {
         if (made) DeleteOpened(folder);
         CloseOpened(folder);
         if (!plain) RefuseEntry();
