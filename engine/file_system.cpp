@@ -142,8 +142,10 @@ bool IsPlainFolder(void* item) {
            (found.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !IsLinkTag(found.FileAttributes, found.ReparseTag);
 }
 
+// The name as opened, links followed: short names stay as the path gave them, which costs Wine
+// half the normalised name's time; every final path compared comes from the same path's start.
 bool FinalPathOf(void* item, wchar_t* path, unsigned size) {
-    const DWORD length = GetFinalPathNameByHandleW(item, path, size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    const DWORD length = GetFinalPathNameByHandleW(item, path, size, FILE_NAME_OPENED | VOLUME_NAME_DOS);
     if (length == 0 || length >= size) return false;
     if (path[length - 1] == L'\\') path[length - 1] = L'\0';
     return true;

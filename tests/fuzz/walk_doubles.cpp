@@ -343,7 +343,7 @@ BOOL SetFileInformationByHandle(HANDLE item, FILE_INFO_BY_HANDLE_CLASS kind, voi
 
 // The full path the handle was opened at, each byte of its key one unit: nothing here is a link.
 DWORD GetFinalPathNameByHandleW(HANDLE item, LPWSTR path, DWORD size, DWORD flags) {
-    if (flags != (FILE_NAME_NORMALIZED | VOLUME_NAME_DOS)) std::abort();
+    if (flags != (FILE_NAME_OPENED | VOLUME_NAME_DOS)) std::abort();
     const std::string final = "\\\\?\\" + OpenedKey(item);
     if (final.size() >= size) return static_cast<DWORD>(final.size() + 1);
     for (size_t i = 0; i <= final.size(); i++) path[i] = static_cast<unsigned char>(final.c_str()[i]);
