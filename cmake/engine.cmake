@@ -169,7 +169,9 @@ add_test(NAME full_disk COMMAND ${E2E}/full_disk.sh $<TARGET_FILE:engine_tests_w
          WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 # Unattended runs that nothing may hold up: overwrite policies, damaged images, passwords.
 add_test(NAME stub_unattended_never_blocks COMMAND ${E2E}/unattended_never_blocks.sh ${STUB})
+# A folder swapped for a link to a folder outside by a Unix process while the run writes into it.
+add_test(NAME stub_swapped_folder COMMAND ${E2E}/swapped_folder.sh ${STUB})
 set(E2E_TESTS stub_unattended_run stub_unattended_run_7z stub_recompressed_run stub_folder_image stub_unicode_names
-    signed_image stub_resources_image full_disk stub_unattended_never_blocks)
+    signed_image stub_resources_image full_disk stub_unattended_never_blocks stub_swapped_folder)
 set_tests_properties(${E2E_TESTS} PROPERTIES ENVIRONMENT KELVOR_SFXBUILD=${KELVOR_HOST_TREE}/sfxbuild TIMEOUT 240)
 set_tests_properties(stub_unattended_never_blocks PROPERTIES TIMEOUT 900)

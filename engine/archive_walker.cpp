@@ -215,6 +215,7 @@ int ExtractRun() {
         OutputSink.OutputFile = 0;
         DiscardReplacement();
     }
+    ForgetCheckedFolders();
     RecoveryPoint = outer;
     SetCursor(ArrowCursor);
     RunInProgress = false;

@@ -61,6 +61,12 @@ void CreateOutputFile() {
         wsprintfA(MessageBuffer, MessageText(MsgCannotCreateFile), CurrentName);
         FatalError(MessageBuffer);
     }
+    // Made by its path: a folder swapped on the way since CreateFolders checked it would have put
+    // it elsewhere, from where it goes at once.
+    if (!LiesInEntryFolder(OpenedFile(OutputSink.OutputFile))) {
+        DeleteOpened(OpenedFile(OutputSink.OutputFile));
+        RefuseChangedFolder();
+    }
 }
 
 // Fields out of range are clamped; a day past the month's end becomes its last day.

@@ -1,4 +1,5 @@
-// Drive, existence, link and folder-creation checks through the platform's calls.
+// Drive, existence, link and folder-creation checks, and the files and handles the engine opens, through the
+// platform's calls.
 #include "engine/file_system.h"
 #include <windows.h>
 #include <type_traits>
@@ -52,16 +53,24 @@ bool IsLink(const wchar_t* path) { return IsLinkOf(path); }
 
 namespace {
 
-HANDLE CreateFileOf(const char* path, DWORD disposition) {
-    return CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+// New files allow deletion through their handle, for a file that turns out to lie elsewhere and
+// for a replacement that will not be used.
+HANDLE CreateFileOf(const char* path) {
+    return CreateFileA(path, GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
-HANDLE CreateFileOf(const wchar_t* path, DWORD disposition) {
-    return CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+HANDLE CreateFileOf(const wchar_t* path) {
+    return CreateFileW(path, GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
-UINT TempFileName(const char* folder, char* name) { return GetTempFileNameA(folder, "~kv", 0, name); }
-UINT TempFileName(const wchar_t* folder, wchar_t* name) { return GetTempFileNameW(folder, L"~kv", 0, name); }
+HANDLE OpenFolderOf(const char* path, DWORD access) {
+    return CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+HANDLE OpenFolderOf(const wchar_t* path, DWORD access) {
+    return CreateFileW(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
 
 // Handles fit in 32 bits on 64-bit Windows too, as the narrow calls' HFILE relies on.
 int AsHfile(HANDLE file) {
@@ -70,18 +79,11 @@ int AsHfile(HANDLE file) {
 
 template <typename Char>
 int CreateNewFileOf(const Char* path, bool* exists) {
-    const int file = AsHfile(CreateFileOf(path, CREATE_NEW));
+    const int file = AsHfile(CreateFileOf(path));
     const DWORD error = GetLastError();
     *exists = file == HFILE_ERROR && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
                                       Attributes(path) != INVALID_FILE_ATTRIBUTES);
     return file;
-}
-
-template <typename Char>
-bool IsWritableFileOf(const Char* path) {
-    const DWORD attributes = Attributes(path);
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY));
 }
 
 }  // namespace
@@ -93,13 +95,82 @@ int OpenForReading(const wchar_t* path, bool denyWrite) {
 
 int CreateNewFile(const char* path, bool* exists) { return CreateNewFileOf(path, exists); }
 int CreateNewFile(const wchar_t* path, bool* exists) { return CreateNewFileOf(path, exists); }
-bool CreateUniqueFile(const char* folder, char* name) { return TempFileName(folder, name) != 0; }
-bool CreateUniqueFile(const wchar_t* folder, wchar_t* name) { return TempFileName(folder, name) != 0; }
-int OpenEmptiedFile(const char* path) { return AsHfile(CreateFileOf(path, TRUNCATE_EXISTING)); }
-int OpenEmptiedFile(const wchar_t* path) { return AsHfile(CreateFileOf(path, TRUNCATE_EXISTING)); }
-bool IsWritableFile(const char* path) { return IsWritableFileOf(path); }
-bool IsWritableFile(const wchar_t* path) { return IsWritableFileOf(path); }
-bool MoveOverFile(const char* from, const char* to) { return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING); }
-bool MoveOverFile(const wchar_t* from, const wchar_t* to) { return MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING); }
-void RemoveFile(const char* path) { DeleteFileA(path); }
-void RemoveFile(const wchar_t* path) { DeleteFileW(path); }
+
+// Numbers from the clock on, as the platform's temporary names go, until one is free.
+int CreateUniqueFile(const wchar_t* folder, wchar_t* name) {
+    const int length = lstrlenW(folder);
+    if (length > static_cast<int>(MAX_PATH) - 13) return HFILE_ERROR;
+    lstrcpyW(name, folder);
+    wchar_t* const end = name + length;
+    lstrcpyW(end, L"\\~kv0000.tmp");
+    const unsigned start = GetTickCount();
+    for (unsigned n = 0; n < 0x10000; n++) {
+        const unsigned number = (start + n) & 0xFFFF;
+        if (number == 0) continue;
+        for (int digit = 0; digit < 4; digit++) end[4 + digit] = L"0123456789ABCDEF"[(number >> (12 - 4 * digit)) & 0xF];
+        const int file = AsHfile(CreateFileOf(name));
+        if (file != HFILE_ERROR) return file;
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return HFILE_ERROR;
+    }
+    return HFILE_ERROR;
+}
+
+bool IsWritableFile(const wchar_t* path) {
+    const DWORD attributes = Attributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY));
+}
+
+namespace {
+
+template <typename Char>
+void* HoldFolderOf(const Char* path, bool made) {
+    const HANDLE folder = OpenFolderOf(path, made ? FILE_READ_ATTRIBUTES | DELETE : FILE_READ_ATTRIBUTES);
+    return folder == INVALID_HANDLE_VALUE ? nullptr : folder;
+}
+
+}  // namespace
+
+void* HoldFolder(const char* path, bool made) { return HoldFolderOf(path, made); }
+void* HoldFolder(const wchar_t* path, bool made) { return HoldFolderOf(path, made); }
+void CloseOpened(void* item) { CloseHandle(item); }
+
+bool IsPlainFolder(void* item) {
+    FILE_ATTRIBUTE_TAG_INFO found;
+    return GetFileInformationByHandleEx(item, FileAttributeTagInfo, &found, sizeof found) &&
+           (found.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !IsLinkTag(found.FileAttributes, found.ReparseTag);
+}
+
+// The name as opened, links followed: short names stay as the path gave them, which costs Wine
+// half the normalised name's time; every final path compared comes from the same path's start.
+bool FinalPathOf(void* item, wchar_t* path, unsigned size) {
+    const DWORD length = GetFinalPathNameByHandleW(item, path, size, FILE_NAME_OPENED | VOLUME_NAME_DOS);
+    if (length == 0 || length >= size) return false;
+    if (path[length - 1] == L'\\') path[length - 1] = L'\0';
+    return true;
+}
+
+void DeleteOpened(void* item) {
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    SetFileInformationByHandle(item, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+void* DuplicateOpened(void* file) {
+    HANDLE copy;
+    const HANDLE process = GetCurrentProcess();
+    return DuplicateHandle(process, file, process, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS) ? copy : nullptr;
+}
+
+bool MoveOpenedOver(void* file, const wchar_t* to) {
+    union {
+        FILE_RENAME_INFO Info;
+        unsigned char Bytes[sizeof(FILE_RENAME_INFO) + sizeof(wchar_t) * MAX_PATH];
+    } rename{};
+    const int length = lstrlenW(to);
+    if (length >= static_cast<int>(MAX_PATH)) return false;
+    rename.Info.ReplaceIfExists = TRUE;
+    rename.Info.FileNameLength = static_cast<DWORD>(sizeof(wchar_t) * length);
+    lstrcpyW(rename.Info.FileName, to);
+    return SetFileInformationByHandle(file, FileRenameInfo, &rename, sizeof rename);
+}

@@ -29,22 +29,35 @@ constexpr bool IsLinkTag(uint32_t attributes, uint32_t tag) {
 // Opens a file for reading, as a HFILE; others may read it too, and write to it unless
 // denyWrite. HFILE_ERROR when that failed.
 int OpenForReading(const wchar_t* path, bool denyWrite);
-// Creates a file that must be new for writing, shared as the narrow _lcreat shares it;
-// HFILE_ERROR when that failed, with *exists telling whether something stood at the path.
+// Creates a file that must be new for writing, shared as the narrow _lcreat shares it and open
+// to deletion through its handle; HFILE_ERROR when that failed, with *exists telling whether
+// something stood at the path.
 int CreateNewFile(const char* path, bool* exists);
 int CreateNewFile(const wchar_t* path, bool* exists);
-// Creates an empty file of a name nobody has in the folder and returns that path in name
-// (MAX_PATH characters); false when that failed.
-bool CreateUniqueFile(const char* folder, char* name);
-bool CreateUniqueFile(const wchar_t* folder, wchar_t* name);
-// Opens an existing file for writing, emptied; HFILE_ERROR when that failed.
-int OpenEmptiedFile(const char* path);
-int OpenEmptiedFile(const wchar_t* path);
+// Creates, as CreateNewFile does, a file of a name nobody has in the folder, ~kv and four hex
+// digits, and returns that path in name (MAX_PATH characters); HFILE_ERROR when none could be made.
+int CreateUniqueFile(const wchar_t* folder, wchar_t* name);
 // Whether a file, not a folder nor a read-only file, stands at the path.
-bool IsWritableFile(const char* path);
 bool IsWritableFile(const wchar_t* path);
-// Puts the file from in the place of the one at to, in one step; false when that failed.
-bool MoveOverFile(const char* from, const char* to);
-bool MoveOverFile(const wchar_t* from, const wchar_t* to);
-void RemoveFile(const char* path);
-void RemoveFile(const wchar_t* path);
+
+// Handles, where a path's check would not hold: another program may change a folder between the
+// check and the use, but not what a handle opened.
+inline void* OpenedFile(int file) { return reinterpret_cast<void*>(static_cast<intptr_t>(file)); }
+// Opens a folder to hold while entries go into it: not through a link at its own name, and
+// sharing no delete access, so that until it is released no other program can rename, move or
+// delete it. made: the run has just made it, and may delete it through the handle. Null when
+// that failed.
+void* HoldFolder(const char* path, bool made);
+void* HoldFolder(const wchar_t* path, bool made);
+void CloseOpened(void* item);
+// Whether an opened item is a folder and no link, from its own attributes and reparse tag.
+bool IsPlainFolder(void* item);
+// Where an opened item really lies, links resolved, without a final separator, in at most size
+// units; false when the system cannot say.
+bool FinalPathOf(void* item, wchar_t* path, unsigned size);
+// Deletes an opened item, which allows deletion, through its handle: it goes when closed.
+void DeleteOpened(void* item);
+// A second handle to an opened file, with the same access; null when that failed.
+void* DuplicateOpened(void* file);
+// Puts an opened file in the place of the item at to, through its handle; false when that failed.
+bool MoveOpenedOver(void* file, const wchar_t* to);

@@ -1,7 +1,6 @@
 // The replacement file: made beside the old one, moved over it when checked, else deleted.
 #include "engine/replace_file.h"
 #include <windows.h>
-#include "engine/display_name.h"
 #include "engine/entry_name.h"
 #include "engine/file_system.h"
 #include "engine/target_path.h"
@@ -13,70 +12,60 @@ bool ReplacingFile;
 
 namespace {
 
-char ReplacementPath[MAX_PATH];
-wchar_t WideReplacementPath[MAX_PATH];
-bool ReplacementIsWide;
+// A second handle to the replacement, through which it is moved into place or deleted: never
+// by its path, which another program could give to another file meanwhile.
+void* Replacement;
 
-// The folder part of a built path, without its last separator; "." when there is none. A
-// narrow path is stepped a whole character at a time, as a trail byte may be a backslash's.
-void FolderOf(const char* path, char* folder) {
-    const char* name = ShownFileName(path);
-    if (name == path) {
-        lstrcpyA(folder, ".");
-        return;
-    }
-    lstrcpynA(folder, path, static_cast<int>(name - path));
-}
-
-void FolderOf(const wchar_t* path, wchar_t* folder) {
-    const wchar_t* name = path;
-    for (const wchar_t* p = path + (*path ? 1 : 0); *p; p++)
-        if (IsPathSeparator(*p)) name = p + 1;
-    if (name == path) {
-        lstrcpyW(folder, L".");
-        return;
-    }
-    lstrcpynW(folder, path, static_cast<int>(name - path));
-}
-
-template <typename Char>
-int CreateReplacementOf(const Char* path, Char* replacement) {
-    if (!IsWritableFile(path)) return HFILE_ERROR;
-    Char folder[EntryPathSize];
-    FolderOf(path, folder);
-    if (!CreateUniqueFile(folder, replacement)) return HFILE_ERROR;
-    const int file = OpenEmptiedFile(replacement);
-    if (file == HFILE_ERROR) {
-        RemoveFile(replacement);
-        return HFILE_ERROR;
-    }
-    ReplacingFile = true;
-    return file;
+// The entry's built path as UTF-16: a narrow one as the narrow calls would make it, from the
+// ANSI code page.
+const wchar_t* WideTarget(wchar_t* scratch) {
+    if (EntryNameIsWide) return WideEntryPath;
+    if (!MultiByteToWideChar(CP_ACP, 0, EntryPath, -1, scratch, EntryPathSize)) scratch[0] = L'\0';
+    return scratch;
 }
 
 }  // namespace
 
 int CreateReplacementFile() {
-    ReplacementIsWide = EntryNameIsWide;
-    return EntryNameIsWide ? CreateReplacementOf(WideEntryPath, WideReplacementPath)
-                           : CreateReplacementOf(EntryPath, ReplacementPath);
+    wchar_t scratch[EntryPathSize], folder[EntryPathSize], name[MAX_PATH];
+    const wchar_t* const path = WideTarget(scratch);
+    if (!IsWritableFile(path)) return HFILE_ERROR;
+    // The folder part, without its last separator; "." when there is none.
+    const wchar_t* file = path;
+    for (const wchar_t* p = path + (*path ? 1 : 0); *p; p++)
+        if (IsPathSeparator(*p)) file = p + 1;
+    if (file == path)
+        lstrcpyW(folder, L".");
+    else
+        lstrcpynW(folder, path, static_cast<int>(file - path));
+    const int made = CreateUniqueFile(folder, name);
+    if (made == HFILE_ERROR) return HFILE_ERROR;
+    Replacement = DuplicateOpened(OpenedFile(made));
+    if (!Replacement) {
+        DeleteOpened(OpenedFile(made));
+        CloseOpened(OpenedFile(made));
+        return HFILE_ERROR;
+    }
+    ReplacingFile = true;
+    return made;
 }
 
 void CommitReplacement() {
-    const bool moved = ReplacementIsWide ? MoveOverFile(WideReplacementPath, WideEntryPath)
-                                         : MoveOverFile(ReplacementPath, EntryPath);
-    if (!moved) {
+    wchar_t scratch[EntryPathSize];
+    if (!MoveOpenedOver(Replacement, WideTarget(scratch))) {
         wsprintfA(MessageBuffer, MessageText(MsgCannotCreateFile), CurrentName);
         FatalError(MessageBuffer);
     }
     ReplacingFile = false;
+    // The move goes by the entry's path, through the folders held for it.
+    const bool inPlace = LiesInEntryFolder(Replacement);
+    CloseOpened(Replacement);
+    if (!inPlace) RefuseChangedFolder();
 }
 
 void DiscardReplacement() {
     if (!ReplacingFile) return;
     ReplacingFile = false;
-    if (ReplacementIsWide)
-        RemoveFile(WideReplacementPath);
-    else
-        RemoveFile(ReplacementPath);
+    DeleteOpened(Replacement);
+    CloseOpened(Replacement);
 }

@@ -12,8 +12,9 @@ extern bool ReplacingFile;
 // Creates the replacement for the file at the entry's target path; HFILE_ERROR when what stands
 // there is no file that may be replaced (a folder, a read-only file) or none could be made.
 int CreateReplacementFile();
-// Puts the closed replacement in the old file's place; when that fails the run ends with the
-// box that the file cannot be created, and the unwind discards the replacement.
+// Puts the replacement, its data written and its output handle closed, in the old file's place;
+// when that fails the run ends with the box that the file cannot be created, and the unwind
+// discards the replacement.
 void CommitReplacement();
-// Deletes a replacement that will not be used, once its handle is closed.
+// Deletes a replacement that will not be used, once its output handle is closed too.
 void DiscardReplacement();

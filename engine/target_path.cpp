@@ -1,6 +1,7 @@
 // Target paths under TargetFolder and the folders on them.
 #include "engine/target_path.h"
 #include <windows.h>
+#include "engine/archive_walker.h"
 #include "engine/display_name.h"
 #include "engine/double_byte.h"
 #include "engine/entry_name.h"
@@ -126,19 +127,89 @@ void BuildTargetPathOf(Char* path) {
         if (*p == '/') *p = '\\';
 }
 
-// What this run has checked already: the drive, and the deepest folder it made or looked at,
-// whole components from the root, in each form of path. Every folder on that one's way was
-// checked with it, so an entry in it or below looks only at what lies deeper. A folder that
-// another program swaps for a link during the run is not seen again: a program that can change
-// the target folder can write there itself, and the archive cannot make links.
+// What this run has checked already: the drive, and the folder the last entry went into, whole
+// components from the root, in the form of path its name had. Every folder on that one's way was
+// checked with it, so an entry in it or below looks only at what lies deeper.
 struct CheckedPaths {
     bool DriveChecked;
+    bool Wide;  // which of the two holds the folders now held
     char Narrow[ScratchSize];
-    wchar_t Wide[ScratchSize];
+    wchar_t WidePath[ScratchSize];
 } Checked;
 
 char* CheckedFolder(char) { return Checked.Narrow; }
-wchar_t* CheckedFolder(wchar_t) { return Checked.Wide; }
+wchar_t* CheckedFolder(wchar_t) { return Checked.WidePath; }
+
+// The folders the last entry went into, from the target folder down, each held open (HoldFolder)
+// for as long as entries go into it or below it: none of them can be renamed or swapped for a
+// link meanwhile, so what was checked holds. A program that passes by share modes (a Unix one
+// under Wine) still could: every file made is checked from its handle (LiesInEntryFolder).
+constexpr unsigned MaxHeld = ScratchSize / 2;
+constexpr unsigned FinalPathSize = 1024;
+struct HeldFolders {
+    void* Folder[MaxHeld];  // [0] the target folder, [k] the k-th folder below it
+    unsigned Count;
+    // Where the deepest one really lies; each folder's own final path is its start, of the
+    // length in FinalLength, as every folder was checked to lie directly in the one above.
+    wchar_t FinalPath[FinalPathSize];
+    unsigned FinalLength[MaxHeld];
+} Held;
+
+// Lets go of the folders from the given depth down.
+void ReleaseFrom(unsigned depth) {
+    while (Held.Count > depth) CloseOpened(Held.Folder[--Held.Count]);
+    if (Held.Count) Held.FinalPath[Held.FinalLength[Held.Count - 1]] = L'\0';
+}
+
+// Whether a final path names an item directly in the folder of final path folder, or, when
+// orItself, that folder itself (as a name "." or an empty one between two separators does).
+bool LiesDirectlyIn(const wchar_t* path, const wchar_t* folder, bool orItself = false) {
+    const int length = lstrlenW(folder);
+    for (int i = 0; i < length; i++)
+        if (path[i] != folder[i]) return false;
+    if (!path[length]) return orItself;
+    if (path[length] != L'\\' || !path[length + 1]) return false;
+    for (const wchar_t* p = path + length + 1; *p; p++)
+        if (*p == L'\\') return false;
+    return true;
+}
+
+void PushHeld(void* folder, const wchar_t* finalPath) {
+    Held.Folder[Held.Count] = folder;
+    Held.FinalLength[Held.Count] = static_cast<unsigned>(lstrlenW(finalPath));
+    Held.Count++;
+    lstrcpyW(Held.FinalPath, finalPath);
+}
+
+// The target folder, or the current one, is held as it stands: it may be a link the user chose.
+void HoldTargetFolder() {
+    char joined[ScratchSize];
+    JoinedTargetFolder(joined);
+    void* const folder = HoldFolder(joined[0] ? joined : ".", false);
+    wchar_t finalPath[FinalPathSize];
+    if (!folder || !FinalPathOf(folder, finalPath, FinalPathSize)) {
+        if (folder) CloseOpened(folder);
+        FormatWithPath(MsgCannotCreateFolder, TargetFolder);
+        FatalError(MessageBuffer);
+    }
+    PushHeld(folder, finalPath);
+}
+
+// A folder below the target must be one, no link, and lie directly in the folder held above it
+// (or be that one): else a link stands at its name, or a folder on the way was swapped since it
+// was checked. One
+// the run made and that fails is deleted: it was made where it should not be.
+void HoldFolderBelow(void* folder, bool made) {
+    wchar_t finalPath[FinalPathSize];
+    const bool plain = Held.Count < MaxHeld && IsPlainFolder(folder);
+    if (!plain || !FinalPathOf(folder, finalPath, FinalPathSize) || !LiesDirectlyIn(finalPath, Held.FinalPath, true)) {
+        if (made) DeleteOpened(folder);
+        CloseOpened(folder);
+        if (!plain) RefuseEntry();
+        RefuseChangedFolder();
+    }
+    PushHeld(folder, finalPath);
+}
 
 // The drive an entry's path starts with is the target folder's, whatever the entry's name.
 void CheckDriveOnce() {
@@ -149,6 +220,18 @@ void CheckDriveOnce() {
         FatalError(MessageBuffer);
     }
     Checked.DriveChecked = true;
+}
+
+// Makes the folder at path when it is missing; returns whether this call made it.
+template <typename Char>
+bool MakeFolder(const Char* path) {
+    if (path[1] == ':' && path[2] == '\0') return false;  // a bare drive
+    if (!CreateFolder(path)) return true;
+    if (!PathExists(path)) {
+        FormatWithPath(MsgCannotCreateFolder, path);
+        FatalError(MessageBuffer);
+    }
+    return false;
 }
 
 template <typename Char>
@@ -177,36 +260,57 @@ void CreateFoldersOf(const Char* path, bool directoryEntry) {
     if (IsPathSeparator(*p)) p++;
 
     // Below the target folder an existing link could lead the entry anywhere; the target
-    // folder itself, and what lies above it, the user chose. A folder made here is no link.
+    // folder itself, and what lies above it, the user chose.
     Char joined[ScratchSize];
     JoinedTargetFolder(joined);
-    const Char* const below = scratch + Length(joined);
+    const int targetEnd = Length(joined) - 1;  // the separator after the target folder
     Char* const checked = CheckedFolder(Char{});
+    if (Checked.Wide != (sizeof(Char) != 1)) {
+        // The folders held follow the other form of path: this one's are looked at afresh.
+        ReleaseFrom(1);
+        checked[0] = '\0';
+        Checked.Wide = sizeof(Char) != 1;
+    }
     int same = 0;
     while (scratch[same] && scratch[same] == checked[same]) same++;
+    unsigned depth = 0;  // of the folder reached, below the target folder
     int folderEnd = 0;
     while (*(p = NextSeparator(p))) {
         folderEnd = static_cast<int>(p - scratch);
-        if (folderEnd > same || (checked[folderEnd] != '\\' && checked[folderEnd] != '\0')) {
-            *p = '\0';
-            const bool bareDrive = scratch[1] == ':' && scratch[2] == '\0';
-            if (!bareDrive && CreateFolder(scratch)) {
-                if (!PathExists(scratch)) {
+        const bool seen = folderEnd <= same && (checked[folderEnd] == '\\' || checked[folderEnd] == '\0');
+        if (folderEnd > targetEnd) {
+            depth++;
+            if (!seen || depth >= Held.Count) {
+                ReleaseFrom(depth);
+                *p = '\0';
+                const bool made = MakeFolder(scratch);
+                if (!made && IsLink(scratch)) RefuseEntry();
+                if (!Held.Count) HoldTargetFolder();
+                void* const folder = HoldFolder(scratch, made);
+                if (!folder) {
                     FormatWithPath(MsgCannotCreateFolder, scratch);
                     FatalError(MessageBuffer);
                 }
-                if (p > below && IsLink(scratch)) RefuseEntry();
+                HoldFolderBelow(folder, made);
+                *p = '\\';
             }
+        } else if (!seen) {
+            *p = '\0';
+            MakeFolder(scratch);
             *p = '\\';
         }
         p++;
     }
+    if (!Held.Count) HoldTargetFolder();
+    ReleaseFrom(depth + 1);
     Copy(checked, scratch);
     checked[folderEnd] = '\0';
     if (!directoryEntry) {
         EntryTargetExists = PathExists(scratch);
         if (EntryTargetExists && IsLink(scratch)) RefuseEntry();
     }
+    // Outside a run nothing is written: nothing stays held.
+    if (!RunInProgress) ForgetCheckedFolders();
 }
 
 }  // namespace
@@ -214,9 +318,20 @@ void CreateFoldersOf(const Char* path, bool directoryEntry) {
 bool EntryTargetExists;
 
 void ForgetCheckedFolders() {
+    ReleaseFrom(0);
     Checked.DriveChecked = false;
     Checked.Narrow[0] = '\0';
-    Checked.Wide[0] = L'\0';
+    Checked.WidePath[0] = L'\0';
+}
+
+bool LiesInEntryFolder(void* item) {
+    wchar_t finalPath[FinalPathSize];
+    return Held.Count && FinalPathOf(item, finalPath, FinalPathSize) && LiesDirectlyIn(finalPath, Held.FinalPath);
+}
+
+void RefuseChangedFolder() {
+    wsprintfA(MessageBuffer, FolderChangedText, CurrentName);
+    FatalError(MessageBuffer);
 }
 
 void RefuseEntry() {

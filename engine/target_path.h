@@ -17,12 +17,19 @@ extern bool EntryNameIsWide;
 void BuildTargetPath();
 // Creates the missing folders of the entry's path: of a file entry's built path, or of a
 // directory entry's stored name, the directory itself included. Refuses a path through a link
-// below the target folder, and a file entry's path that is a link. What it checked holds for
-// the rest of the run: each folder is looked at once.
+// below the target folder, and a file entry's path that is a link. Each folder from the target
+// folder down is held open while entries go into it or below it, so that no other program can
+// swap it (see HoldFolder); during a run it is looked at once, when the run first goes into it.
 void CreateFolders(bool directoryEntry);
+// Whether an item just opened by its path, in the folder CreateFolders made ready, really lies
+// there: a program that passes by share modes may still have swapped a folder on the way.
+bool LiesInEntryFolder(void* item);
+// Ends the run with the box that a folder on the way to CurrentName was changed.
+[[noreturn]] void RefuseChangedFolder();
 // Whether something stood at the file entry's path when CreateFolders looked.
 extern bool EntryTargetExists;
-// Starts a run's checks afresh: the target folder may be another one.
+// Starts a run's checks afresh, letting go of the folders held: the target folder may be another
+// one, and after a run nothing stays held.
 void ForgetCheckedFolders();
 // Ends the run with the box that names the entry in CurrentName as unsafe.
 [[noreturn]] void RefuseEntry();

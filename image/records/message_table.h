@@ -72,5 +72,9 @@ constexpr char TempFolderLeftText[] = "Some items are in use and stay in the tem
 // writes the listed size, so the file would differ from what they show.
 constexpr char WrongSizeText[] =
     "ZIP damaged: file %s: its data does not make the %lu bytes listed for it.  Possible cause: file transfer error.";
+// A folder swapped for a link while the run went into it: what was made elsewhere is deleted.
+constexpr char FolderChangedText[] =
+    "A folder on the way to \"%s\" was changed by another program during the unzip: it would lie outside the "
+    "folder to unzip to.  Unzip operation cancelled.";
 // Unattended, a file already there is kept unless the image or its command line said otherwise.
 constexpr char KeptFileText[] = "File %s already exists: kept.";

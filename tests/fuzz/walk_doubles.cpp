@@ -110,29 +110,23 @@ bool IsOpen(const std::string& key) {
 }
 
 HANDLE AsHandle(int file) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(file)); }
+int AsNumber(HANDLE item) { return static_cast<int>(reinterpret_cast<intptr_t>(item)); }
 
-// The engine opens files only to write them: new ones, or existing ones emptied. Its handles
-// share reading and writing, not deleting, so an open file can be neither moved nor deleted.
+// The engine creates files only to write them, and new ones. Its handles share reading and
+// writing, not deleting, so an open file can be neither moved nor deleted by its path.
 HANDLE OpenForWriting(const std::string& path, DWORD disposition) {
+    if (disposition != CREATE_NEW) std::abort();  // the walk opens nothing else
     const std::string key = Key(path.c_str());
     CheckWrite(key, "file");
     DWORD error = NO_ERROR;
-    if (!World.Folders.count(Parent(key))) {
+    if (!World.Folders.count(Parent(key)))
         error = ERROR_PATH_NOT_FOUND;
-    } else if (disposition == CREATE_NEW) {
-        if (World.Folders.count(key) || World.Files.count(key)) error = ERROR_FILE_EXISTS;
-    } else if (disposition == TRUNCATE_EXISTING) {
-        if (World.Folders.count(key)) error = ERROR_ACCESS_DENIED;
-        else if (!World.Files.count(key)) error = ERROR_FILE_NOT_FOUND;
-    } else {
-        std::abort();  // the walk opens nothing else
-    }
+    else if (World.Folders.count(key) || World.Files.count(key))
+        error = ERROR_FILE_EXISTS;
     if (error != NO_ERROR) {
         Fail(error);
         return INVALID_HANDLE_VALUE;
     }
-    // A new file of a name the run once made as a temporary is an entry's own.
-    if (disposition == CREATE_NEW) World.Temporary.erase(key);
     WalkFile file;
     file.WrittenBy = World.EntryAt;
     World.Files[key] = file;
@@ -159,67 +153,84 @@ std::string Narrow(LPCWSTR path) {
     return utf8;
 }
 
-std::string Utf8(const char* path) { return path; }
-std::string Utf8(const wchar_t* path) { return Narrow(path); }
-
-// GetTempFileName with no number given: an empty file named by the prefix's first three
-// characters, a number of the platform's and ".TMP", made in folder. Fails when the folder is
-// missing or longer than the platform takes.
-template <typename Char>
-UINT MakeTemporaryFile(const Char* folder, const Char* prefix, UINT unique, Char* name) {
-    if (unique != 0) std::abort();  // the engine lets the platform pick the number
-    std::basic_string<Char> path(folder);
-    if (path.size() > MAX_PATH - 14) return Fail(ERROR_BUFFER_OVERFLOW);
-    if (!World.Folders.count(Key(Utf8(folder).c_str()))) return Fail(ERROR_DIRECTORY);
-    if (!path.empty() && path.back() != Char('\\') && path.back() != Char('/')) path += Char('\\');
-    for (int i = 0; i < 3 && prefix[i]; i++) path += prefix[i];
-    for (;;) {
-        const UINT number = World.NextUnique++ % 0xFFFF + 1;
-        char digits[16];
-        std::snprintf(digits, sizeof digits, "%04X.TMP", number);
-        std::basic_string<Char> candidate = path;
-        for (const char* d = digits; *d; d++) candidate += Char(*d);
-        const std::string key = Key(Utf8(candidate.c_str()).c_str());
-        if (World.Files.count(key) || World.Folders.count(key)) continue;
-        CheckWrite(key, "temporary file");
-        WalkFile file;
-        file.WrittenBy = World.EntryAt;
-        World.Files[key] = file;
-        World.Temporary.insert(key);
-        std::copy(candidate.c_str(), candidate.c_str() + candidate.size() + 1, name);
-        World.LastError = NO_ERROR;
-        return number;
-    }
+// A narrow path as the platform takes it: from the ANSI code page, ISO 8859-1 here, to the same
+// UTF-8 a wide call's path becomes, so that both forms of call name one file alike.
+std::string FromAnsi(const char* path) {
+    std::wstring wide;
+    for (; *path; path++) wide += static_cast<wchar_t>(static_cast<unsigned char>(*path));
+    return Narrow(wide.c_str());
 }
 
-BOOL MoveOver(const std::string& from, const std::string& to, DWORD flags) {
-    const std::string source = Key(from.c_str()), target = Key(to.c_str());
+DWORD AttributesAt(const std::string& path) {
+    const std::string key = Key(path.c_str());
+    if (World.Folders.count(key)) return FILE_ATTRIBUTE_DIRECTORY;
+    if (World.Files.count(key)) return FILE_ATTRIBUTE_ARCHIVE;
+    Fail(NotFound(key));
+    return INVALID_FILE_ATTRIBUTES;
+}
+
+BOOL MakeFolderAt(const std::string& path) {
+    const std::string key = Key(path.c_str());
+    if (World.Folders.count(key) || World.Files.count(key) || !World.Folders.count(Parent(key))) return FALSE;
+    CheckWrite(key, "folder");
+    World.Folders.insert(key);
+    return TRUE;
+}
+
+// Folders are opened only to be held, and only existing ones.
+HANDLE OpenFolder(const std::string& path, DWORD disposition) {
+    if (disposition != OPEN_EXISTING) std::abort();
+    const std::string key = Key(path.c_str());
+    if (!World.Folders.count(key)) {
+        Fail(World.Files.count(key) ? ERROR_ACCESS_DENIED : NotFound(key));
+        return INVALID_HANDLE_VALUE;
+    }
+    World.OpenFolders[World.NextHandle] = key;
+    World.LastError = NO_ERROR;
+    return AsHandle(World.NextHandle++);
+}
+
+// What a handle opened: a file or a folder; the walk passes no other.
+const std::string& OpenedKey(HANDLE item) {
+    const auto file = World.Open.find(AsNumber(item));
+    if (file != World.Open.end()) return file->second;
+    const auto folder = World.OpenFolders.find(AsNumber(item));
+    if (folder == World.OpenFolders.end()) std::abort();
+    return folder->second;
+}
+
+// A file deleted through its handle goes with the last handle to it. The engine deletes only the
+// replacements it made: in this world no folder is a link, so no file or folder lies elsewhere.
+void CloseFile(int file) {
+    const auto open = World.Open.find(file);
+    if (open == World.Open.end()) std::abort();
+    const std::string key = open->second;
+    World.Open.erase(open);
+    if (!World.Doomed.count(key) || IsOpen(key)) return;
+    World.Doomed.erase(key);
+    World.Files.erase(key);
+    World.Temporary.erase(key);
+}
+
+// A move through the handle: the file opened, whatever its name, to the path given.
+BOOL MoveOpened(HANDLE item, const FILE_RENAME_INFO& rename) {
+    const std::string source = OpenedKey(item);
+    if (World.OpenFolders.count(AsNumber(item))) Finding("moved folder", source + " is no file the walk makes");
+    const std::string target = Key(Narrow(rename.FileName).c_str());
     CheckWrite(target, "moved file");
-    if (World.Folders.count(source)) Finding("moved folder", source + " is no file the walk makes");
-    const auto file = World.Files.find(source);
-    if (file == World.Files.end()) return Fail(NotFound(source));
-    if (IsOpen(source)) return Fail(ERROR_SHARING_VIOLATION);
     if (source == target) return TRUE;
     if (World.Folders.count(target)) return Fail(ERROR_ACCESS_DENIED);
     if (!World.Folders.count(Parent(target))) return Fail(ERROR_PATH_NOT_FOUND);
     if (World.Files.count(target)) {
-        if (!(flags & MOVEFILE_REPLACE_EXISTING)) return Fail(ERROR_ALREADY_EXISTS);
+        if (!rename.ReplaceIfExists) return Fail(ERROR_ALREADY_EXISTS);
         if (IsOpen(target)) return Fail(ERROR_ACCESS_DENIED);
     }
-    const WalkFile moved = file->second;
-    World.Files.erase(file);
-    World.Files[target] = moved;
-    return TRUE;
-}
-
-// The engine deletes only the temporary files it made.
-BOOL Delete(const std::string& path) {
-    const std::string key = Key(path.c_str());
-    if (World.Folders.count(key)) return Fail(ERROR_ACCESS_DENIED);
-    if (!World.Files.count(key)) return Fail(NotFound(key));
-    if (IsOpen(key)) return Fail(ERROR_SHARING_VIOLATION);
-    if (!World.Temporary.count(key)) Finding("deleted file", key + " is no temporary file of the run");
-    World.Files.erase(key);
+    World.Files[target] = World.Files[source];
+    World.Files.erase(source);
+    for (auto& open : World.Open)
+        if (open.second == source) open.second = target;
+    World.Temporary.erase(source);
+    if (World.Doomed.erase(source)) World.Doomed.insert(target);
     return TRUE;
 }
 
@@ -248,6 +259,8 @@ void AddOldFile(const std::string& name) {
 
 void CheckRunEnd() {
     if (!World.Open.empty()) Finding("open file", World.Open.begin()->second + " is still open after the run");
+    if (!World.OpenFolders.empty())
+        Finding("open folder", World.OpenFolders.begin()->second + " is still held after the run");
     for (const std::string& key : World.Temporary)
         if (World.Files.count(key)) Finding("temporary file", key + " is left after the run");
     if (World.OldFile.empty()) return;
@@ -282,27 +295,61 @@ UINT _lwrite(HFILE file, LPCCH buffer, UINT count) {
     return count;
 }
 
-HANDLE CreateFileA(LPCSTR path, DWORD, DWORD, void*, DWORD disposition, DWORD, HANDLE) {
-    return OpenForWriting(path, disposition);
+HANDLE CreateFileA(LPCSTR path, DWORD, DWORD, void*, DWORD disposition, DWORD flags, HANDLE) {
+    return flags & FILE_FLAG_BACKUP_SEMANTICS ? OpenFolder(FromAnsi(path), disposition)
+                                              : OpenForWriting(FromAnsi(path), disposition);
 }
-HANDLE CreateFileW(LPCWSTR path, DWORD, DWORD, void*, DWORD disposition, DWORD, HANDLE) {
-    return OpenForWriting(Narrow(path), disposition);
+HANDLE CreateFileW(LPCWSTR path, DWORD, DWORD, void*, DWORD disposition, DWORD flags, HANDLE) {
+    return flags & FILE_FLAG_BACKUP_SEMANTICS ? OpenFolder(Narrow(path), disposition)
+                                              : OpenForWriting(Narrow(path), disposition);
 }
-
-UINT GetTempFileNameA(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR name) {
-    return MakeTemporaryFile(folder, prefix, unique, name);
-}
-UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR name) {
-    return MakeTemporaryFile(folder, prefix, unique, name);
-}
-BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) { return MoveOver(from, to, flags); }
-BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) { return MoveOver(Narrow(from), Narrow(to), flags); }
-BOOL DeleteFileA(LPCSTR path) { return Delete(path); }
-BOOL DeleteFileW(LPCWSTR path) { return Delete(Narrow(path)); }
 
 HFILE _lclose(HFILE file) {
-    if (file != ArchiveHandle && !World.Open.erase(file)) std::abort();
+    if (file != ArchiveHandle) CloseFile(file);
     return 0;
+}
+
+BOOL CloseHandle(HANDLE item) {
+    if (!World.OpenFolders.erase(AsNumber(item))) CloseFile(AsNumber(item));
+    return TRUE;
+}
+
+HANDLE GetCurrentProcess() { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)); }
+
+// The engine takes a second handle only to a replacement, which it moves or deletes through it.
+BOOL DuplicateHandle(HANDLE, HANDLE from, HANDLE, HANDLE* to, DWORD, BOOL, DWORD options) {
+    const auto open = World.Open.find(AsNumber(from));
+    if (open == World.Open.end() || options != DUPLICATE_SAME_ACCESS) std::abort();
+    World.Temporary.insert(open->second);
+    World.Open[World.NextHandle] = open->second;
+    *to = AsHandle(World.NextHandle++);
+    return TRUE;
+}
+
+BOOL GetFileInformationByHandleEx(HANDLE item, FILE_INFO_BY_HANDLE_CLASS kind, void* information, DWORD size) {
+    if (kind != FileAttributeTagInfo || size != sizeof(FILE_ATTRIBUTE_TAG_INFO)) std::abort();
+    const bool folder = World.Folders.count(OpenedKey(item)) != 0;
+    *static_cast<FILE_ATTRIBUTE_TAG_INFO*>(information) = {folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE, 0};
+    return TRUE;
+}
+
+BOOL SetFileInformationByHandle(HANDLE item, FILE_INFO_BY_HANDLE_CLASS kind, void* information, DWORD) {
+    if (kind == FileRenameInfo) return MoveOpened(item, *static_cast<FILE_RENAME_INFO*>(information));
+    if (kind != FileDispositionInfo) std::abort();
+    const std::string key = OpenedKey(item);
+    if (!static_cast<FILE_DISPOSITION_INFO*>(information)->DeleteFile) return TRUE;
+    if (!World.Temporary.count(key)) Finding("deleted item", key + " is no temporary file of the run");
+    World.Doomed.insert(key);
+    return TRUE;
+}
+
+// The full path the handle was opened at, each byte of its key one unit: nothing here is a link.
+DWORD GetFinalPathNameByHandleW(HANDLE item, LPWSTR path, DWORD size, DWORD flags) {
+    if (flags != (FILE_NAME_OPENED | VOLUME_NAME_DOS)) std::abort();
+    const std::string final = "\\\\?\\" + OpenedKey(item);
+    if (final.size() >= size) return static_cast<DWORD>(final.size() + 1);
+    for (size_t i = 0; i <= final.size(); i++) path[i] = static_cast<unsigned char>(final.c_str()[i]);
+    return static_cast<DWORD>(final.size());
 }
 
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* high, DWORD origin) {
@@ -358,22 +405,10 @@ HANDLE FindFirstFileA(LPCSTR path, WIN32_FIND_DATAA* found) {
 }
 BOOL FindClose(HANDLE) { return TRUE; }
 
-DWORD GetFileAttributesA(LPCSTR path) {
-    const std::string key = Key(path);
-    if (World.Folders.count(key)) return FILE_ATTRIBUTE_DIRECTORY;
-    if (World.Files.count(key)) return FILE_ATTRIBUTE_ARCHIVE;
-    Fail(NotFound(key));
-    return INVALID_FILE_ATTRIBUTES;
-}
-DWORD GetFileAttributesW(LPCWSTR path) { return GetFileAttributesA(Narrow(path).c_str()); }
+DWORD GetFileAttributesA(LPCSTR path) { return AttributesAt(FromAnsi(path)); }
+DWORD GetFileAttributesW(LPCWSTR path) { return AttributesAt(Narrow(path)); }
 
-BOOL CreateDirectoryA(LPCSTR path, void*) {
-    const std::string key = Key(path);
-    if (World.Folders.count(key) || World.Files.count(key) || !World.Folders.count(Parent(key))) return FALSE;
-    CheckWrite(key, "folder");
-    World.Folders.insert(key);
-    return TRUE;
-}
+BOOL CreateDirectoryA(LPCSTR path, void*) { return MakeFolderAt(FromAnsi(path)); }
 
 UINT GetDriveTypeA(LPCSTR root) { return std::toupper(static_cast<unsigned char>(root[0])) == 'C' ? 3 : DRIVE_NO_ROOT_DIR; }
 
@@ -386,13 +421,13 @@ DWORD GetFullPathNameA(LPCSTR path, DWORD size, LPSTR out, LPSTR* filePart) {
 }
 
 HANDLE FindFirstFileW(LPCWSTR path, WIN32_FIND_DATAW* found) {
-    WIN32_FIND_DATAA narrow;
-    HANDLE search = FindFirstFileA(Narrow(path).c_str(), &narrow);
-    found->dwFileAttributes = narrow.dwFileAttributes;
-    found->dwReserved0 = narrow.dwReserved0;
-    return search;
+    const DWORD attributes = GetFileAttributesW(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return INVALID_HANDLE_VALUE;
+    found->dwFileAttributes = attributes;
+    found->dwReserved0 = 0;
+    return reinterpret_cast<HANDLE>(static_cast<intptr_t>(7));
 }
-BOOL CreateDirectoryW(LPCWSTR path, void*) { return CreateDirectoryA(Narrow(path).c_str(), nullptr); }
+BOOL CreateDirectoryW(LPCWSTR path, void*) { return MakeFolderAt(Narrow(path)); }
 
 // Paths here are ASCII up to the entry's name, which FullPath leaves as it is.
 DWORD GetFullPathNameW(LPCWSTR path, DWORD size, LPWSTR out, LPWSTR*) {

@@ -22,10 +22,11 @@ struct WalkWorld {
     bool CheckListed = false;            // whether a written entry must be among them
     std::set<std::string> Folders;       // full paths, upper case, no trailing separator
     std::map<std::string, WalkFile> Files;  // full path, upper case
-    std::set<std::string> Temporary;     // the names GetTempFileName made, while the run owns them
-    unsigned NextUnique = 0;
+    std::set<std::string> Temporary;     // replacements: new files the run took a second handle to
+    std::set<std::string> Doomed;        // deleted through a handle, gone when the last one closes
     std::string OldFile;                 // the file that stood in the target before the run, if any
     std::map<int, std::string> Open;     // written files' handles
+    std::map<int, std::string> OpenFolders;  // held folders' handles
     int NextHandle = 2;
     unsigned Questions = 0;              // overwrite questions answered, Yes and No in turn
     uint64_t SignatureAt = UINT64_MAX;   // where the last local-header signature was read
@@ -44,6 +45,6 @@ std::string PathKey(const std::string& path);
 void ResetWorld(const std::vector<unsigned char>& archive);
 // Puts a file of OldFileSize bytes at name (separated by '/') under the target, with its folders.
 void AddOldFile(const std::string& name);
-// What must hold once a run ended, whatever its outcome: no handle left open, no temporary file
+// What must hold once a run ended, whatever its outcome: no file or folder left open, no temporary file
 // left, and the old file either as it was or replaced whole by an entry whose CRC it matches.
 void CheckRunEnd();

@@ -6,6 +6,8 @@
 #include "tests/support/local_memory.h"
 
 using BYTE = unsigned char;
+using BOOLEAN = unsigned char;
+using WCHAR = wchar_t;
 using WORD = uint16_t;
 using DWORD = uint32_t;
 using LONG = int32_t;
@@ -36,6 +38,20 @@ struct RECT;
 struct FILETIME {
     DWORD dwLowDateTime, dwHighDateTime;
 };
+enum FILE_INFO_BY_HANDLE_CLASS { FileRenameInfo = 3, FileDispositionInfo = 4, FileAttributeTagInfo = 9 };
+struct FILE_RENAME_INFO {
+    BOOLEAN ReplaceIfExists;
+    HANDLE RootDirectory;
+    DWORD FileNameLength;
+    WCHAR FileName[1];
+};
+struct FILE_DISPOSITION_INFO {
+    BOOLEAN DeleteFile;
+};
+struct FILE_ATTRIBUTE_TAG_INFO {
+    DWORD FileAttributes;
+    DWORD ReparseTag;
+};
 struct WIN32_FIND_DATAA {
     DWORD dwFileAttributes;
     DWORD dwReserved0;  // the reparse tag
@@ -55,9 +71,11 @@ constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 constexpr DWORD FILE_ATTRIBUTE_READONLY = 1, FILE_ATTRIBUTE_DIRECTORY = 0x10, FILE_ATTRIBUTE_ARCHIVE = 0x20;
 constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT = 0x400;
 constexpr UINT DRIVE_NO_ROOT_DIR = 1;
-constexpr DWORD GENERIC_READ = 0x80000000, GENERIC_WRITE = 0x40000000, FILE_SHARE_READ = 1, FILE_SHARE_WRITE = 2;
-constexpr DWORD CREATE_NEW = 1, OPEN_EXISTING = 3, TRUNCATE_EXISTING = 5, FILE_ATTRIBUTE_NORMAL = 0x80;
-constexpr DWORD MOVEFILE_REPLACE_EXISTING = 1;
+constexpr DWORD GENERIC_READ = 0x80000000, GENERIC_WRITE = 0x40000000, DELETE = 0x10000, FILE_READ_ATTRIBUTES = 0x80;
+constexpr DWORD FILE_SHARE_READ = 1, FILE_SHARE_WRITE = 2;
+constexpr DWORD CREATE_NEW = 1, OPEN_EXISTING = 3, FILE_ATTRIBUTE_NORMAL = 0x80;
+constexpr DWORD FILE_FLAG_BACKUP_SEMANTICS = 0x02000000, FILE_FLAG_OPEN_REPARSE_POINT = 0x00200000;
+constexpr DWORD DUPLICATE_SAME_ACCESS = 2, FILE_NAME_OPENED = 8, VOLUME_NAME_DOS = 0;
 constexpr DWORD ERROR_FILE_NOT_FOUND = 2, ERROR_PATH_NOT_FOUND = 3, ERROR_ACCESS_DENIED = 5;
 constexpr DWORD ERROR_SHARING_VIOLATION = 32, ERROR_FILE_EXISTS = 80, ERROR_BUFFER_OVERFLOW = 111;
 constexpr DWORD ERROR_ALREADY_EXISTS = 183, ERROR_DIRECTORY = 267;
@@ -83,12 +101,14 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, void* security, DWORD
 HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share, void* security, DWORD disposition, DWORD attributes,
                    HANDLE model);
 HFILE _lclose(HFILE file);
-UINT GetTempFileNameA(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR name);
-UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR name);
-BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
-BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags);
-BOOL DeleteFileA(LPCSTR path);
-BOOL DeleteFileW(LPCWSTR path);
+// Folders open from 2 too, with FILE_FLAG_BACKUP_SEMANTICS; handles of either kind close here.
+BOOL CloseHandle(HANDLE item);
+HANDLE GetCurrentProcess();
+BOOL DuplicateHandle(HANDLE fromProcess, HANDLE from, HANDLE toProcess, HANDLE* to, DWORD access, BOOL inherit,
+                     DWORD options);
+BOOL GetFileInformationByHandleEx(HANDLE item, FILE_INFO_BY_HANDLE_CLASS kind, void* information, DWORD size);
+BOOL SetFileInformationByHandle(HANDLE item, FILE_INFO_BY_HANDLE_CLASS kind, void* information, DWORD size);
+DWORD GetFinalPathNameByHandleW(HANDLE item, LPWSTR path, DWORD size, DWORD flags);
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* high, DWORD origin);
 DWORD GetFileSize(HANDLE file, DWORD* high);
 BOOL SetFileTime(HANDLE file, const FILETIME* created, const FILETIME* accessed, const FILETIME* written);
