@@ -9,6 +9,7 @@
 #include <string>
 #include <windows.h>
 #include <zlib.h>
+#include "engine/run_program.h"
 #include "engine/spanned_volumes.h"
 #include "engine/utf8_name.h"
 #include "startup/runtime/abort_poll.h"
@@ -537,5 +538,8 @@ int ShowMessageBox(const char*, unsigned type) {
 void WriteConsoleLine(const char*) {}
 
 void RequestDisk(uint16_t, bool) { std::abort(); }
+// The walk runs no program: nothing is held for one.
+void NoteCommittedEntry() {}
+void ReleaseProgramFile() {}
 bool PollForAbort() { return false; }
 void StartAbortPolling() {}
