@@ -238,6 +238,7 @@ BOOL MoveOpened(HANDLE item, const FILE_RENAME_INFO& rename) {
 }  // namespace
 
 std::string PathKey(const std::string& path) { return Key(path.c_str()); }
+std::string AnsiPathKey(const std::string& path) { return Key(FromAnsi(path.c_str()).c_str()); }
 
 void ResetWorld(const std::vector<unsigned char>& archive) {
     const bool doubleByte = World.DoubleByte;

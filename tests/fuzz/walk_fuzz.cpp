@@ -65,29 +65,34 @@ bool FindStubEndRecord(const Bytes& zip, uint64_t& end) {
 
 // What a central header lists of its entry: the size, and the name unzip gives it: the
 // header's name when bit 11 marks it as UTF-8, else the first Unicode Path field's when that
-// field's CRC is the header name's.
+// field's CRC is the header name's, else the header's name in the ANSI code page.
 struct ListedEntry {
     uint32_t Size;
     std::string Name;
+    bool Utf8;
 };
 
-std::string UnzipName(const Bytes& zip, uint64_t p) {
+ListedEntry UnzipName(const Bytes& zip, uint64_t p) {
     const uint64_t nameLength = Le16(zip, p + 28), extraLength = Le16(zip, p + 30);
     const auto name = zip.begin() + static_cast<long>(p + CentralHeaderSize);
     const std::string header(name, name + static_cast<long>(nameLength));
-    if ((Le16(zip, p + 8) & 0x800) || p + CentralHeaderSize + nameLength + extraLength > zip.size()) return header;
+    const uint32_t listedSize = Le32(zip, p + 24);
+    if (Le16(zip, p + 8) & 0x800) return {listedSize, header, true};
+    if (p + CentralHeaderSize + nameLength + extraLength > zip.size()) return {listedSize, header, false};
     const uint32_t crc = static_cast<uint32_t>(crc32(0, zip.data() + p + CentralHeaderSize, static_cast<uInt>(nameLength)));
     for (uint64_t at = p + CentralHeaderSize + nameLength, end = at + extraLength; at + 4 <= end;) {
         const uint64_t size = Le16(zip, at + 2);
         if (size > end - at - 4) break;
         if (Le16(zip, at) == 0x7075) {
             if (size >= 5 && zip[at + 4] == 1 && Le32(zip, at + 5) == crc)
-                return std::string(zip.begin() + static_cast<long>(at + 9), zip.begin() + static_cast<long>(at + 4 + size));
+                return {listedSize,
+                        std::string(zip.begin() + static_cast<long>(at + 9), zip.begin() + static_cast<long>(at + 4 + size)),
+                        true};
             break;
         }
         at += 4 + size;
     }
-    return header;
+    return {listedSize, header, false};
 }
 
 // The entries the central headers list by their local headers' offsets, read leniently from
@@ -99,7 +104,7 @@ std::map<uint64_t, ListedEntry> ListedEntries(const Bytes& zip, uint64_t end) {
          p + CentralHeaderSize <= zip.size() && Le32(zip, p) == 0x02014B50 &&
          p + CentralHeaderSize + Le16(zip, p + 28) <= zip.size();
          p += CentralHeaderSize + Le16(zip, p + 28) + Le16(zip, p + 30) + Le16(zip, p + 32))
-        listed.emplace(Le32(zip, p + 42), ListedEntry{Le32(zip, p + 24), UnzipName(zip, p)});
+        listed.emplace(Le32(zip, p + 42), UnzipName(zip, p));
     return listed;
 }
 
@@ -115,7 +120,8 @@ void CheckWrittenAsListed(const std::map<uint64_t, ListedEntry>& listed, bool co
         if (file.Old || World.Temporary.count(key)) continue;
         const auto entry = listed.find(file.WrittenBy);
         if (entry == listed.end()) continue;  // CheckWrite reports it
-        if (key != PathKey(std::string(TargetRoot) + "\\" + entry->second.Name))
+        const std::string path = std::string(TargetRoot) + "\\" + entry->second.Name;
+        if (key != (entry->second.Utf8 ? PathKey(path) : AnsiPathKey(path)))
             Finding("file written under a name unzip does not list", key);
         if (file.Size > entry->second.Size) Finding("file longer than its listed size", key);
         if ((completed || file.WrittenBy != World.EntryAt) && file.Size != entry->second.Size)

@@ -41,6 +41,8 @@ constexpr uint64_t OldFileSize = 9;
 
 // The key a path has in Folders and Files: full, upper case, no trailing separator.
 std::string PathKey(const std::string& path);
+// The same for a path in the ANSI code page, as the narrow calls take it.
+std::string AnsiPathKey(const std::string& path);
 // Empties the file system but for C:\ and the target folder, and serves archive from its start.
 void ResetWorld(const std::vector<unsigned char>& archive);
 // Puts a file of OldFileSize bytes at name (separated by '/') under the target, with its folders.

@@ -25,16 +25,23 @@ bool UnixPath(const char* path, char* unix, DWORD size) {
     return true;
 }
 
+// Starts a program that runs on its own, not waited for; false when it did not start.
+bool StartOnItsOwn(const char* application, char* line) {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(application, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+}
+
 void MakeLink(const char* folder, const char* target) {
     char unixFolder[MAX_PATH], unixTarget[MAX_PATH], command[3 * MAX_PATH], link[MAX_PATH];
     if (!UnixPath(folder, unixFolder, MAX_PATH) || !UnixPath(target, unixTarget, MAX_PATH)) return;
     wsprintfA(command, "Z:\\bin\\ln -s \"%s\" \"%s/outside\"", unixTarget, unixFolder);
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) return;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    if (!StartOnItsOwn(nullptr, command)) return;
     // ln runs on its own: what it makes shows when it is done.
     wsprintfA(link, "%s\\outside", folder);
     for (int waited = 0; waited < 10000 && GetFileAttributesA(link) == INVALID_FILE_ATTRIBUTES; waited += 20) Sleep(20);
@@ -73,12 +80,7 @@ void HandOver() {
     char line[2 * MAX_PATH], own[MAX_PATH];
     GetModuleFileNameA(nullptr, own, MAX_PATH);
     wsprintfA(line, "\"%s\" --child %lu", own, GetCurrentProcessId());
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessA(own, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) return;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    StartOnItsOwn(own, line);
 }
 
 int RunAsChild(const char* log, const char* pid) {

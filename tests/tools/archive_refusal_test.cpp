@@ -37,20 +37,6 @@ Bytes WithLocator() {
     return zip.Data;
 }
 
-// A Unicode Path extra field giving utf8 for the header name headerName; its CRC is that of
-// headerName, or not when wrongCrc.
-Bytes UnicodePathField(const std::string& headerName, const std::string& utf8, bool wrongCrc = false) {
-    Bytes field;
-    AppendU16(field, 0x7075);
-    AppendU16(field, static_cast<uint16_t>(5 + utf8.size()));
-    field.push_back(1);
-    AppendU32(field, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(headerName.data()),
-                                                 static_cast<uInt>(headerName.size()))) ^
-                         (wrongCrc ? 1u : 0u));
-    field.insert(field.end(), utf8.begin(), utf8.end());
-    return field;
-}
-
 // An entry whose name is marked as UTF-8.
 MadeEntry Utf8Entry(const std::string& name) { return {name, "data", 0, 0x800}; }
 

@@ -10,17 +10,6 @@ namespace {
 // The tools print names in the locale's character set.
 const std::string Utf8Locale = "LC_ALL=C.UTF-8 ";
 
-Bytes UnicodePathField(const std::string& headerName, const std::string& utf8) {
-    Bytes field;
-    AppendU16(field, 0x7075);
-    AppendU16(field, static_cast<uint16_t>(5 + utf8.size()));
-    field.push_back(1);
-    AppendU32(field, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(headerName.data()),
-                                                 static_cast<uInt>(headerName.size()))));
-    field.insert(field.end(), utf8.begin(), utf8.end());
-    return field;
-}
-
 // An entry whose Unicode Path field, in both headers after a time field, gives utf8.
 MadeEntry WithUnicodePath(const std::string& name, const std::string& utf8, uint16_t flags = 0) {
     Bytes extra = {0x55, 0x54, 5, 0, 1, 0, 0, 0, 0};

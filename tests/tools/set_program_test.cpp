@@ -25,18 +25,6 @@ Bytes EncryptedLastVolume() {
     return zip.Data;
 }
 
-// A Unicode Path extra field naming the entry whose header name is headerName utf8.
-Bytes UnicodePathField(const std::string& headerName, const std::string& utf8) {
-    Bytes field;
-    AppendU16(field, 0x7075);
-    AppendU16(field, static_cast<uint16_t>(5 + utf8.size()));
-    field.push_back(1);
-    AppendU32(field, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(headerName.data()),
-                                                 static_cast<uInt>(headerName.size()))));
-    field.insert(field.end(), utf8.begin(), utf8.end());
-    return field;
-}
-
 class SetProgram : public testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE((stub_ = LoadTestStub()).empty()); }

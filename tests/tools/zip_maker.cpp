@@ -80,6 +80,18 @@ Bytes ExtraField(uint16_t id, uint16_t size) {
     return extra;
 }
 
+Bytes UnicodePathField(const std::string& headerName, const std::string& utf8, bool wrongCrc) {
+    Bytes field;
+    AppendU16(field, 0x7075);
+    AppendU16(field, static_cast<uint16_t>(5 + utf8.size()));
+    field.push_back(1);
+    AppendU32(field, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(headerName.data()),
+                                                 static_cast<uInt>(headerName.size()))) ^
+                         (wrongCrc ? 1u : 0u));
+    field.insert(field.end(), utf8.begin(), utf8.end());
+    return field;
+}
+
 std::string RawDeflate(const std::string& text) {
     z_stream stream{};
     deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);

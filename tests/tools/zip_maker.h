@@ -24,6 +24,10 @@ MadeZip MakeZip(const std::vector<MadeEntry>& entries);
 // An extra field of the given id and body size, body zero.
 Bytes ExtraField(uint16_t id, uint16_t size);
 
+// A Unicode Path extra field giving utf8 for the header name headerName; its CRC is that of
+// headerName, or not when wrongCrc.
+Bytes UnicodePathField(const std::string& headerName, const std::string& utf8, bool wrongCrc = false);
+
 // text as one raw DEFLATE stream, as a ZIP entry of method 8 holds it.
 std::string RawDeflate(const std::string& text);
 
