@@ -214,6 +214,7 @@ int ExtractRun() {
         if (OutputSink.OutputFile) _lclose(OutputSink.OutputFile);
         OutputSink.OutputFile = 0;
         DiscardReplacement();
+        ReleaseProgramFile();  // a failed run starts nothing
     }
     ForgetCheckedFolders();
     RecoveryPoint = outer;

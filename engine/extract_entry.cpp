@@ -126,6 +126,7 @@ void ExtractEntry() {
         CheckWrite(_lwrite(OutputSink.OutputFile, reinterpret_cast<LPCCH>(OutputSink.OutputBlock), OutputSink.Count));
     }
     SetOutputFileTime();
+    NoteWrittenFile(OutputSink.OutputFile);
     _lclose(OutputSink.OutputFile);
     OutputSink.OutputFile = 0;
     const uint32_t crc = ~Crc32.Register;

@@ -126,7 +126,10 @@ namespace {
 
 template <typename Char>
 void* HoldFolderOf(const Char* path, bool made) {
-    const HANDLE folder = OpenFolderOf(path, made ? FILE_READ_ATTRIBUTES | DELETE : FILE_READ_ATTRIBUTES);
+    // Share modes bind only an open that asks to list, read, write or delete: attributes alone
+    // would hold nothing.
+    const HANDLE folder =
+        OpenFolderOf(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | (made ? DELETE : 0));
     return folder == INVALID_HANDLE_VALUE ? nullptr : folder;
 }
 

@@ -24,6 +24,9 @@ constexpr DWORD ReadBackSize = 0x10000;
 // The program's file as this run wrote and checked it; nobody may write, rename or delete it
 // while it is held.
 HANDLE ProgramFile = INVALID_HANDLE_VALUE;
+// Which file the last entry was written to, by volume and file index, when it could be asked.
+BY_HANDLE_FILE_INFORMATION WrittenFile;
+bool WrittenFileKnown;
 
 [[noreturn]] void CannotStart(const char* program, DWORD error) {
     char reason[200];
@@ -82,6 +85,11 @@ bool HoldsEntryBytes(HANDLE file) {
     return total == LocalHeader.UncompressedSize && ~Crc32.Register == LocalHeader.Crc32;
 }
 
+bool SameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+           a.nFileIndexLow == b.nFileIndexLow;
+}
+
 // Whether the path opens the held file itself: the same file of the same volume.
 bool OpensProgramFile(const wchar_t* path) {
     HANDLE file = CreateFileW(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -89,8 +97,7 @@ bool OpensProgramFile(const wchar_t* path) {
     if (file == INVALID_HANDLE_VALUE) return false;
     BY_HANDLE_FILE_INFORMATION opened, held;
     const bool same = GetFileInformationByHandle(file, &opened) && GetFileInformationByHandle(ProgramFile, &held) &&
-                      opened.dwVolumeSerialNumber == held.dwVolumeSerialNumber &&
-                      opened.nFileIndexHigh == held.nFileIndexHigh && opened.nFileIndexLow == held.nFileIndexLow;
+                      SameFile(opened, held);
     CloseHandle(file);
     return same;
 }
@@ -136,6 +143,11 @@ void ReleaseProgramFile() {
     ProgramFile = INVALID_HANDLE_VALUE;
 }
 
+void NoteWrittenFile(int file) {
+    WrittenFileKnown =
+        RunCommand[0] && GetFileInformationByHandle(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(file)), &WrittenFile);
+}
+
 void NoteCommittedEntry() {
     if (!RunCommand[0]) return;
     wchar_t entry[MAX_PATH], written[MAX_PATH], program[MAX_PATH];
@@ -148,7 +160,10 @@ void NoteCommittedEntry() {
     HANDLE file = CreateFileW(written, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
-    if (HoldsEntryBytes(file))
+    // The file this run wrote, not one put at its name since, and its bytes the entry's.
+    BY_HANDLE_FILE_INFORMATION opened;
+    if (WrittenFileKnown && GetFileInformationByHandle(file, &opened) && SameFile(opened, WrittenFile) &&
+        HoldsEntryBytes(file))
         ProgramFile = file;
     else
         CloseHandle(file);
@@ -203,11 +218,11 @@ unsigned long RunProgram() {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
-    HANDLE port;
-    HANDLE job = CreateWatchedJob(&port);
     if (!CreateProcessW(application, wideLine, nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, wideFolder,
                         &startup, &started))
         CannotStart(program, GetLastError());
+    HANDLE port;
+    HANDLE job = CreateWatchedJob(&port);
     // Suspended, nothing of it has run: a job takes every process it will start, and a path
     // that no longer opens the held file ends it before it begins.
     const bool watched = job && AssignProcessToJobObject(job, started.hProcess);
@@ -215,6 +230,10 @@ unsigned long RunProgram() {
         TerminateProcess(started.hProcess, ExitFailed);
         CloseHandle(started.hThread);
         CloseHandle(started.hProcess);
+        if (job) {
+            CloseHandle(port);
+            CloseHandle(job);
+        }
         Refuse(ProgramNotUnzippedText, program);
     }
     ResumeThread(started.hThread);

@@ -8,9 +8,13 @@ extern char RunCommand[RunCommandSize];
 // Set by a completed Unzip command that leaves the program to be started.
 extern bool RunWhenDone;
 
+// Called with an entry's output file before it is closed, when an image runs a program: notes
+// which file the run wrote, so that no file put at its name afterwards can pass for it.
+void NoteWrittenFile(int file);
 // Called once an entry's file is written, its CRC matched and any replacement is in place:
 // when its path is the program's, opens it without write or delete sharing and keeps it
-// open if it holds exactly the entry's bytes. Only a file so held is ever started.
+// open if it is the file NoteWrittenFile saw and holds exactly the entry's bytes. Only a file
+// so held is ever started.
 void NoteCommittedEntry();
 // Lets go of the file held for the program: at a run's start, and before the folder goes.
 void ReleaseProgramFile();

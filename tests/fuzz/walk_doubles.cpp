@@ -540,6 +540,7 @@ void WriteConsoleLine(const char*) {}
 
 void RequestDisk(uint16_t, bool) { std::abort(); }
 // The walk runs no program: nothing is held for one.
+void NoteWrittenFile(int) {}
 void NoteCommittedEntry() {}
 void ReleaseProgramFile() {}
 bool PollForAbort() { return false; }
