@@ -48,13 +48,15 @@ void ShowEntryStatus() {
 // A new file is written in place; an existing one only through its replacement.
 void CreateOutputFile() {
     bool exists;
-    if (EntryNameIsWide) {
+    if (EntryNameIsWide)
         SetCurrentName(WideEntryPath);
-        OutputSink.OutputFile = CreateNewFile(WideEntryPath, &exists);
-    } else {
+    else
         lstrcpyA(CurrentName, EntryPath);
-        OutputSink.OutputFile = CreateNewFile(EntryPath, &exists);
-    }
+    // Stored data is the file itself (its encryption header already read): other sizes would
+    // make a file that differs from what ZIP tools list, so nothing is created for it.
+    if (LocalHeader.Method == MethodStored && LocalHeader.CompressedSize != LocalHeader.UncompressedSize)
+        ReportWrongSize();
+    OutputSink.OutputFile = EntryNameIsWide ? CreateNewFile(WideEntryPath, &exists) : CreateNewFile(EntryPath, &exists);
     if (OutputSink.OutputFile == HFILE_ERROR && exists) OutputSink.OutputFile = CreateReplacementFile();
     if (OutputSink.OutputFile == HFILE_ERROR) {
         OutputSink.OutputFile = 0;
@@ -96,15 +98,6 @@ void ExtractEntry() {
     OutputSink.Count = 0;
     OutputSink.Cursor = OutputSink.OutputBlock;
     OutputSink.SizeLeft = LocalHeader.UncompressedSize;
-    // Stored data is the file itself (its encryption header already read): other sizes would
-    // make a file that differs from what ZIP tools list, so nothing is created for it.
-    if (LocalHeader.Method == MethodStored && LocalHeader.CompressedSize != LocalHeader.UncompressedSize) {
-        if (EntryNameIsWide)
-            SetCurrentName(WideEntryPath);
-        else
-            lstrcpyA(CurrentName, EntryPath);
-        ReportWrongSize();
-    }
     CreateOutputFile();
     if (LocalHeader.CompressedSize > 0) {
         switch (LocalHeader.Method) {

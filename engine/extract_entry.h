@@ -2,6 +2,8 @@
 #pragma once
 
 void ExtractEntry();
+// Names the entry in CurrentName and opens its output, new or a replacement; a stored entry whose
+// sizes differ ends the run before anything is created.
 void CreateOutputFile();
 void SetOutputFileTime();
 void ShowEntryStatus();
