@@ -62,7 +62,10 @@ RunOutcome RunUnattended(const TempFolder& folder, const Bytes& zip, bool expect
     }
     DrivenProgram program;
     RunOutcome outcome{-1, "", {}};
-    if (!program.Start(Quoted(image) + " -auto " + Quoted(target))) return outcome;
+    if (!program.Start(Quoted(image) + " -auto " + Quoted(target))) {
+        outcome.Box = program.Transcript();
+        return outcome;
+    }
     outcome.Exit = program.WaitForExit();
     const std::vector<std::string> lines = program.ConsoleLines();
     if (expectLine && !lines.empty()) outcome.Box = lines[0];

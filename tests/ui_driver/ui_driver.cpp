@@ -42,6 +42,17 @@ HANDLE DrivenProgram::OpenConsoleFile() {
     return console_;
 }
 
+// A loaded machine's Wine now and then fails to start a process that starts the next moment;
+// each failure goes into the transcript, and three in a row fail the start.
+bool DrivenProgram::Launched(const std::function<BOOL()>& create) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (create()) return true;
+        transcript_ += "could not start the program: error " + std::to_string(GetLastError()) + "\n";
+        Sleep(1000);
+    }
+    return false;
+}
+
 bool DrivenProgram::Start(const std::string& commandLine) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
@@ -49,7 +60,9 @@ bool DrivenProgram::Start(const std::string& commandLine) {
     startup.hStdOutput = startup.hStdError = OpenConsoleFile();
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
-    return CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process_);
+    return Launched([&] {
+        return CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process_);
+    });
 }
 
 bool DrivenProgram::Start(const std::wstring& commandLine) {
@@ -59,7 +72,9 @@ bool DrivenProgram::Start(const std::wstring& commandLine) {
     startup.hStdOutput = startup.hStdError = OpenConsoleFile();
     std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
     line.push_back(L'\0');
-    return CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process_);
+    return Launched([&] {
+        return CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process_);
+    });
 }
 
 std::vector<std::string> DrivenProgram::ConsoleLines() const {

@@ -36,6 +36,7 @@ public:
 
 private:
     HWND Find(int controlId, const char* title, DWORD milliseconds) const;
+    bool Launched(const std::function<BOOL()>& create);
     // The file given to the program as its standard output and error.
     HANDLE OpenConsoleFile();
     HANDLE console_ = nullptr;
