@@ -58,9 +58,9 @@ kelvor_sources(WALK_TOOLS_SOURCES tools byte_stream.cpp end_record.cpp entry_fil
 add_executable(walk_fuzz ${PROJECT_SOURCE_DIR}/tests/fuzz/walk_fuzz.cpp ${PROJECT_SOURCE_DIR}/tests/fuzz/walk_doubles.cpp
                ${WALK_ENGINE_SOURCES} ${ENGINE_PORTABLE_SOURCES} ${WALK_TOOLS_SOURCES}
                ${PROJECT_SOURCE_DIR}/tests/engine_host/message_text_double.cpp
-               ${PROJECT_SOURCE_DIR}/startup/runtime/fatal_error.cpp ${PROJECT_SOURCE_DIR}/startup/runtime/notice.cpp
-               ${PROJECT_SOURCE_DIR}/startup/runtime/recovery_point.cpp
-               ${PROJECT_SOURCE_DIR}/startup/runtime/program_state.cpp ${PROJECT_SOURCE_DIR}/image/records/sfx_config.cpp
+               ${PROJECT_SOURCE_DIR}/runtime/fatal_error.cpp ${PROJECT_SOURCE_DIR}/runtime/notice.cpp
+               ${PROJECT_SOURCE_DIR}/runtime/recovery_point.cpp
+               ${PROJECT_SOURCE_DIR}/runtime/program_state.cpp ${PROJECT_SOURCE_DIR}/records/sfx_config.cpp
                ${PROJECT_SOURCE_DIR}/ui/progress_view.cpp)
 # The doubles' <windows.h> comes first; the host has none of its own.
 target_include_directories(walk_fuzz BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/tests/fuzz/win32_host)

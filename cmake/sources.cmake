@@ -18,12 +18,12 @@ kelvor_sources(ENGINE_WIN32_SOURCES engine archive_reader.cpp archive_seek.cpp a
 # The system calls the tests replace with scripts: message boxes, console lines and a drive's volume
 # label.
 kelvor_sources(SCRIPTED_BY_TESTS_SOURCES engine volume_label_query.cpp)
-list(APPEND SCRIPTED_BY_TESTS_SOURCES ${PROJECT_SOURCE_DIR}/startup/runtime/message_box.cpp
-     ${PROJECT_SOURCE_DIR}/startup/runtime/console_line.cpp)
+list(APPEND SCRIPTED_BY_TESTS_SOURCES ${PROJECT_SOURCE_DIR}/runtime/message_box.cpp
+     ${PROJECT_SOURCE_DIR}/runtime/console_line.cpp)
 
-kelvor_sources(RUNTIME_SOURCES startup/runtime abort_poll.cpp elevation.cpp fatal_error.cpp notice.cpp program_state.cpp
+kelvor_sources(RUNTIME_SOURCES runtime abort_poll.cpp elevation.cpp fatal_error.cpp notice.cpp program_state.cpp
                recovery_point.cpp system_reason.cpp)
-kelvor_sources(IMAGE_RECORD_SOURCES image/records message_table.cpp sfx_config.cpp)
+kelvor_sources(IMAGE_RECORD_SOURCES records message_table.cpp sfx_config.cpp)
 kelvor_sources(IMAGE_SOURCES image image_checks.cpp load_image.cpp sfx_strings.cpp unpack_messages.cpp)
 kelvor_sources(UI_SOURCES ui archiver_command.cpp center_window.cpp default_folder.cpp format_text.cpp full_archiver.cpp
                main_dialog.cpp meter.cpp password_dialog.cpp progress_view.cpp)

@@ -27,7 +27,7 @@ if(WIN32)
 
   # Small and stripped like a real stub: no symbol table after the last section.
   add_executable(test_stub WIN32 ${PROJECT_SOURCE_DIR}/tests/stub/test_stub.cpp
-                 ${PROJECT_SOURCE_DIR}/image/records/sfx_config.cpp)
+                 ${PROJECT_SOURCE_DIR}/records/sfx_config.cpp)
   target_include_directories(test_stub PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(test_stub PRIVATE -Os)
   target_link_options(test_stub PRIVATE -static -s)

@@ -4,7 +4,7 @@
 #include "codec/zip_crypt.h"
 #include "engine/local_header.h"
 #include "engine/spanned_volumes.h"
-#include "startup/runtime/fatal_error.h"
+#include "runtime/fatal_error.h"
 
 ArchiveReaderState ArchiveReader;
 int ArchiveFile;

@@ -22,12 +22,12 @@
 #include "engine/target_path.h"
 #include "engine/utf8_name.h"
 #include "engine/zip_signatures.h"
-#include "image/records/message_table.h"
-#include "image/records/sfx_config.h"
-#include "startup/runtime/abort_poll.h"
-#include "startup/runtime/fatal_error.h"
-#include "startup/runtime/program_state.h"
-#include "startup/runtime/recovery_point.h"
+#include "records/message_table.h"
+#include "records/sfx_config.h"
+#include "runtime/abort_poll.h"
+#include "runtime/fatal_error.h"
+#include "runtime/program_state.h"
+#include "runtime/recovery_point.h"
 
 bool RunInProgress;
 LocalHeaderRecord LocalHeader;

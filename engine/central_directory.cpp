@@ -8,9 +8,9 @@
 #include "engine/local_header.h"
 #include "engine/utf8_name.h"
 #include "engine/zip_signatures.h"
-#include "image/records/message_table.h"
-#include "image/records/sfx_config.h"
-#include "startup/runtime/fatal_error.h"
+#include "records/message_table.h"
+#include "records/sfx_config.h"
+#include "runtime/fatal_error.h"
 
 namespace {
 

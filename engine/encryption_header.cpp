@@ -4,7 +4,7 @@
 #include "codec/zip_crypt.h"
 #include "engine/archive_reader.h"
 #include "engine/local_header.h"
-#include "startup/runtime/fatal_error.h"
+#include "runtime/fatal_error.h"
 
 const char* PasswordCopy;
 

@@ -12,9 +12,9 @@
 #include "engine/replace_file.h"
 #include "engine/run_program.h"
 #include "engine/target_path.h"
-#include "image/records/message_table.h"
-#include "startup/runtime/fatal_error.h"
-#include "startup/runtime/program_state.h"
+#include "records/message_table.h"
+#include "runtime/fatal_error.h"
+#include "runtime/program_state.h"
 
 namespace {
 

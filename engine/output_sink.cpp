@@ -7,11 +7,11 @@
 #include "engine/local_header.h"
 #include "engine/progress.h"
 #include "engine/target_path.h"
-#include "image/records/message_table.h"
-#include "startup/runtime/abort_poll.h"
-#include "startup/runtime/fatal_error.h"
-#include "startup/runtime/program_state.h"
-#include "startup/runtime/recovery_point.h"
+#include "records/message_table.h"
+#include "runtime/abort_poll.h"
+#include "runtime/fatal_error.h"
+#include "runtime/program_state.h"
+#include "runtime/recovery_point.h"
 
 OutputSinkState OutputSink;
 uint32_t BytesDone, LastMeterBytes, FilesDone;

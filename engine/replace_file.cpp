@@ -4,9 +4,9 @@
 #include "engine/entry_name.h"
 #include "engine/file_system.h"
 #include "engine/target_path.h"
-#include "image/records/message_table.h"
-#include "startup/runtime/fatal_error.h"
-#include "startup/runtime/program_state.h"
+#include "records/message_table.h"
+#include "runtime/fatal_error.h"
+#include "runtime/program_state.h"
 
 bool ReplacingFile;
 

@@ -8,10 +8,10 @@
 #include "engine/path_text.h"
 #include "engine/program_command.h"
 #include "engine/target_path.h"
-#include "image/records/message_table.h"
-#include "startup/runtime/fatal_error.h"
-#include "startup/runtime/program_state.h"
-#include "startup/runtime/system_reason.h"
+#include "records/message_table.h"
+#include "runtime/fatal_error.h"
+#include "runtime/program_state.h"
+#include "runtime/system_reason.h"
 
 char RunCommand[RunCommandSize];
 bool RunWhenDone;

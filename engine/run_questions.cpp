@@ -7,12 +7,12 @@
 #include "engine/output_sink.h"
 #include "engine/progress.h"
 #include "engine/target_path.h"
-#include "image/records/message_table.h"
-#include "startup/runtime/console_line.h"
-#include "startup/runtime/fatal_error.h"
-#include "startup/runtime/message_box.h"
-#include "startup/runtime/program_state.h"
-#include "startup/runtime/recovery_point.h"
+#include "records/message_table.h"
+#include "runtime/console_line.h"
+#include "runtime/fatal_error.h"
+#include "runtime/message_box.h"
+#include "runtime/program_state.h"
+#include "runtime/recovery_point.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "engine/archive_reader.h"
 #include "engine/file_system.h"
 #include "engine/run_questions.h"
-#include "startup/runtime/fatal_error.h"
-#include "startup/runtime/program_state.h"
+#include "runtime/fatal_error.h"
+#include "runtime/program_state.h"
 
 bool Spanned;
 bool SpannedVolumesExe;

@@ -4,7 +4,7 @@
 #include <ntsecapi.h>
 #include <sddl.h>
 #include "engine/target_path.h"
-#include "startup/runtime/elevation.h"
+#include "runtime/elevation.h"
 
 namespace {
 

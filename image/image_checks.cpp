@@ -7,10 +7,10 @@
 #include "engine/file_system.h"
 #include "engine/zip_signatures.h"
 #include "image/pe_headers.h"
-#include "image/records/message_table.h"
-#include "image/records/sfx_config.h"
-#include "startup/runtime/fatal_error.h"
-#include "startup/runtime/program_state.h"
+#include "records/message_table.h"
+#include "records/sfx_config.h"
+#include "runtime/fatal_error.h"
+#include "runtime/program_state.h"
 
 namespace {
 

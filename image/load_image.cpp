@@ -9,12 +9,12 @@
 #include "engine/spanned_volumes.h"
 #include "engine/zip_signatures.h"
 #include "image/image_checks.h"
-#include "image/records/message_table.h"
-#include "image/records/sfx_config.h"
+#include "records/message_table.h"
+#include "records/sfx_config.h"
 #include "image/sfx_strings.h"
 #include "image/unpack_messages.h"
-#include "startup/runtime/fatal_error.h"
-#include "startup/runtime/program_state.h"
+#include "runtime/fatal_error.h"
+#include "runtime/program_state.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "engine/archive_seek.h"
 #include "engine/run_program.h"
 #include "engine/target_path.h"
-#include "image/records/sfx_config.h"
-#include "startup/runtime/fatal_error.h"
+#include "records/sfx_config.h"
+#include "runtime/fatal_error.h"
 
 char* CustomCaption;
 char* InfoText;

@@ -2,9 +2,9 @@
 #include "image/unpack_messages.h"
 #include <windows.h>
 #include "engine/memory_unpack.h"
-#include "image/records/message_table.h"
-#include "image/records/packed_resources.h"
-#include "startup/runtime/fatal_error.h"
+#include "records/message_table.h"
+#include "records/packed_resources.h"
+#include "runtime/fatal_error.h"
 
 namespace {
 

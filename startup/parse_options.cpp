@@ -2,8 +2,8 @@
 #include "startup/parse_options.h"
 #include <cstring>
 #include "engine/target_path.h"
-#include "image/records/message_table.h"
-#include "image/records/sfx_config.h"
+#include "records/message_table.h"
+#include "records/sfx_config.h"
 
 namespace {
 

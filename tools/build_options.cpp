@@ -2,7 +2,7 @@
 #include "tools/build_options.h"
 #include <cstdlib>
 #include <set>
-#include "image/records/sfx_config.h"
+#include "records/sfx_config.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 #include "image/pe_headers.h"
-#include "image/records/sfx_config.h"
+#include "records/sfx_config.h"
 
 // Output: a read or write that failed, its text naming the file.
 enum class ErrorSource { None, Settings, Stub, Archive, Output };

@@ -1,7 +1,7 @@
 // Finding the stub's configuration record and writing its fields into an image.
 #pragma once
 #include <string>
-#include "image/records/sfx_config.h"
+#include "records/sfx_config.h"
 #include "tools/byte_order.h"
 
 // The record's signature, the key the stub itself searches for.

@@ -1,6 +1,6 @@
 // Finding the full archiver's program in its registered open command and composing its command line.
 #include <cstring>
-#include "image/records/sfx_config.h"
+#include "records/sfx_config.h"
 #include "ui/full_archiver.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "engine/file_system.h"
 #include "engine/path_text.h"
 #include "engine/target_path.h"
-#include "image/records/message_table.h"
+#include "records/message_table.h"
 
 namespace {
 

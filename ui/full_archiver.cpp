@@ -2,11 +2,11 @@
 #include "ui/full_archiver.h"
 #include <windows.h>
 #include "engine/display_name.h"
-#include "image/records/message_table.h"
-#include "image/records/sfx_config.h"
-#include "startup/runtime/elevation.h"
-#include "startup/runtime/message_box.h"
-#include "startup/runtime/program_state.h"
+#include "records/message_table.h"
+#include "records/sfx_config.h"
+#include "runtime/elevation.h"
+#include "runtime/message_box.h"
+#include "runtime/program_state.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "ui/meter.h"
 #include "engine/extract_entry.h"
 #include "engine/output_sink.h"
-#include "startup/runtime/program_state.h"
+#include "runtime/program_state.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include "engine/archive_reader.h"
 #include "engine/encryption_header.h"
 #include "engine/memory_unpack.h"
-#include "image/records/message_table.h"
-#include "image/records/packed_resources.h"
+#include "records/message_table.h"
+#include "records/packed_resources.h"
 #include "image/resource.h"
-#include "startup/runtime/fatal_error.h"
-#include "startup/runtime/program_state.h"
+#include "runtime/fatal_error.h"
+#include "runtime/program_state.h"
 #include "ui/center_window.h"
 
 bool PasswordGiven;

@@ -3,9 +3,9 @@
 #include "engine/output_sink.h"
 #include "engine/percentage.h"
 #include "engine/progress.h"
-#include "image/records/sfx_config.h"
+#include "records/sfx_config.h"
 #include "image/resource.h"
-#include "startup/runtime/program_state.h"
+#include "runtime/program_state.h"
 #include "ui/meter.h"
 
 void ShowMeterPosition() {

@@ -4,8 +4,8 @@
 #include <windows.h>
 #include <zlib.h>
 #include "engine/output_sink.h"
-#include "image/records/message_table.h"
-#include "startup/runtime/fatal_error.h"
+#include "records/message_table.h"
+#include "runtime/fatal_error.h"
 #include "tests/engine_support/crafted_archives.h"
 #include "tests/engine_support/engine_harness.h"
 #include "tests/engine_support/scripted_boxes.h"

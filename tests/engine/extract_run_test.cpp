@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include "engine/output_sink.h"
-#include "image/records/message_table.h"
-#include "startup/runtime/fatal_error.h"
+#include "records/message_table.h"
+#include "runtime/fatal_error.h"
 #include "tests/engine_support/engine_harness.h"
 #include "tests/engine_support/scripted_boxes.h"
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <string>
-#include "image/records/message_table.h"
-#include "startup/runtime/program_state.h"
+#include "records/message_table.h"
+#include "runtime/program_state.h"
 #include "tests/engine_support/engine_harness.h"
 #include "tests/engine_support/scripted_boxes.h"
 #include "ui/format_text.h"

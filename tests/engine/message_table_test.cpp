@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <string>
-#include "image/records/message_table.h"
-#include "image/records/packed_resources.h"
+#include "records/message_table.h"
+#include "records/packed_resources.h"
 #include "tests/engine_support/engine_harness.h"
 
 namespace {

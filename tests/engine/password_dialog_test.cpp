@@ -6,7 +6,7 @@
 #include "engine/archive_reader.h"
 #include "engine/encryption_header.h"
 #include "image/resource.h"
-#include "startup/runtime/program_state.h"
+#include "runtime/program_state.h"
 #include "tests/engine_support/engine_harness.h"
 #include "ui/password_dialog.h"
 

@@ -1,8 +1,8 @@
 // Archives made by real tools, turned into images by the builder, extracted by the engine.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include "image/records/sfx_config.h"
-#include "startup/runtime/fatal_error.h"
+#include "records/sfx_config.h"
+#include "runtime/fatal_error.h"
 #include "tests/engine_support/engine_harness.h"
 #include "tests/engine_support/scripted_boxes.h"
 #include "tools/image_builder.h"

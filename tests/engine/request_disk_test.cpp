@@ -4,8 +4,8 @@
 #include <windows.h>
 #include "engine/archive_reader.h"
 #include "engine/spanned_volumes.h"
-#include "startup/runtime/fatal_error.h"
-#include "startup/runtime/program_state.h"
+#include "runtime/fatal_error.h"
+#include "runtime/program_state.h"
 #include "tests/engine_support/engine_harness.h"
 #include "tests/engine_support/scripted_boxes.h"
 #include "tests/engine_support/scripted_labels.h"

@@ -3,9 +3,9 @@
 #include <windows.h>
 #include "codec/inflate.h"
 #include "engine/output_sink.h"
-#include "image/records/message_table.h"
-#include "startup/runtime/fatal_error.h"
-#include "startup/runtime/program_state.h"
+#include "records/message_table.h"
+#include "runtime/fatal_error.h"
+#include "runtime/program_state.h"
 #include "tests/engine_support/engine_harness.h"
 #include "tests/engine_support/scripted_boxes.h"
 

@@ -4,10 +4,10 @@
 #include <csetjmp>
 #include "engine/archive_reader.h"
 #include "engine/target_path.h"
-#include "image/records/message_table.h"
-#include "image/records/sfx_config.h"
+#include "records/message_table.h"
+#include "records/sfx_config.h"
 #include "image/sfx_strings.h"
-#include "startup/runtime/recovery_point.h"
+#include "runtime/recovery_point.h"
 #include "tests/engine_support/engine_harness.h"
 #include "tests/engine_support/scripted_boxes.h"
 

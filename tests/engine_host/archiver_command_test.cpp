@@ -1,7 +1,7 @@
 // The full archiver's program in its registered value, and its command line for the file.
 #include <gtest/gtest.h>
 #include <cstring>
-#include "image/records/sfx_config.h"
+#include "records/sfx_config.h"
 #include "ui/full_archiver.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The texts by index straight from their readable list, for host tests.
 #include <array>
 #include <cstddef>
-#include "image/records/message_table.h"
+#include "records/message_table.h"
 
 const char* MessageText(int index) {
     static const std::array<const char*, MessageCount> texts = [] {

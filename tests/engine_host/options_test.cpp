@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 #include "engine/target_path.h"
-#include "image/records/sfx_config.h"
+#include "records/sfx_config.h"
 #include "startup/parse_options.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 #include <vector>
-#include "image/records/sfx_config.h"
+#include "records/sfx_config.h"
 #include "tests/engine_support/zip_writer.h"
 #include "tools/build_options.h"
 

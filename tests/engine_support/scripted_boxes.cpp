@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <deque>
-#include "startup/runtime/console_line.h"
-#include "startup/runtime/message_box.h"
+#include "runtime/console_line.h"
+#include "runtime/message_box.h"
 
 std::vector<BoxSeen> BoxesSeen;
 std::vector<std::string> ConsoleLinesSeen;

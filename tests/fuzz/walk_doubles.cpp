@@ -12,9 +12,9 @@
 #include "engine/run_program.h"
 #include "engine/spanned_volumes.h"
 #include "engine/utf8_name.h"
-#include "startup/runtime/abort_poll.h"
-#include "startup/runtime/console_line.h"
-#include "startup/runtime/message_box.h"
+#include "runtime/abort_poll.h"
+#include "runtime/console_line.h"
+#include "runtime/message_box.h"
 #include "tests/fuzz/walk_world.h"
 
 WalkWorld World;

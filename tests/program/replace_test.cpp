@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include "codec/crc32.h"
 #include "codec/zip_crypt.h"
-#include "image/records/sfx_config.h"
+#include "records/sfx_config.h"
 #include "tests/program/program_support.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // exit code; and the temporary folder it may run in, gone afterwards whatever happened.
 #include <gtest/gtest.h>
 #include <algorithm>
-#include "image/records/message_table.h"
-#include "image/records/sfx_config.h"
+#include "records/message_table.h"
+#include "records/sfx_config.h"
 #include "tests/program/program_support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <zlib.h>
 #include <cstdio>
 #include <string>
-#include "image/records/sfx_config.h"
+#include "records/sfx_config.h"
 #include "tests/program/program_support.h"
 
 namespace {

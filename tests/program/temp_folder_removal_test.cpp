@@ -3,7 +3,7 @@
 // links made in it while the program ran or swapped in by a Unix process while it is removed.
 #include <gtest/gtest.h>
 #include <algorithm>
-#include "image/records/sfx_config.h"
+#include "records/sfx_config.h"
 #include "tests/program/program_support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
-#include "image/records/sfx_config.h"
+#include "records/sfx_config.h"
 #include "tests/tools/tools_test_support.h"
 #include "tools/build_options.h"
 #include "tools/strings_block.h"

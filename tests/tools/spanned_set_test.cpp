@@ -3,7 +3,7 @@
 // and the record of disk 1's program.
 #include <gtest/gtest.h>
 #include <algorithm>
-#include "image/records/sfx_config.h"
+#include "records/sfx_config.h"
 #include "tests/tools/tools_test_support.h"
 #include "tests/tools/zip_maker.h"
 #include "tools/spanned_set.h"

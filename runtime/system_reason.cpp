@@ -1,5 +1,5 @@
 // Error codes as the system words them.
-#include "startup/runtime/system_reason.h"
+#include "runtime/system_reason.h"
 #include <windows.h>
 
 void SystemReason(unsigned long error, char* text, unsigned size) {

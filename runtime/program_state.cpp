@@ -1,5 +1,5 @@
 // Storage of the process-wide state.
-#include "startup/runtime/program_state.h"
+#include "runtime/program_state.h"
 
 HINSTANCE ProgramInstance;
 HWND MainWindow;

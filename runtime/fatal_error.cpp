@@ -1,10 +1,10 @@
 // Failure reports: one box (unattended, one console line), then the unwind to the recovery point in force.
-#include "startup/runtime/fatal_error.h"
+#include "runtime/fatal_error.h"
 #include <windows.h>
-#include "image/records/message_table.h"
-#include "startup/runtime/notice.h"
-#include "startup/runtime/program_state.h"
-#include "startup/runtime/recovery_point.h"
+#include "records/message_table.h"
+#include "runtime/notice.h"
+#include "runtime/program_state.h"
+#include "runtime/recovery_point.h"
 
 void FatalError(const char* text) {
     ShowNotice(text, MB_ICONERROR);

@@ -1,9 +1,9 @@
 // The abort poll, run once per output block.
-#include "startup/runtime/abort_poll.h"
+#include "runtime/abort_poll.h"
 #include <windows.h>
-#include "image/records/message_table.h"
-#include "startup/runtime/message_box.h"
-#include "startup/runtime/program_state.h"
+#include "records/message_table.h"
+#include "runtime/message_box.h"
+#include "runtime/program_state.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The message table's texts by index, once start-up has unpacked them.
-#include "image/records/message_table.h"
-#include "image/records/packed_resources.h"
+#include "records/message_table.h"
+#include "records/packed_resources.h"
 
 unsigned char* MessageBlock;
 

@@ -1,7 +1,7 @@
 // The recovery point in force and the unwind to it.
-#include "startup/runtime/recovery_point.h"
+#include "runtime/recovery_point.h"
 #include <windows.h>
-#include "startup/runtime/program_state.h"
+#include "runtime/program_state.h"
 
 std::jmp_buf* RecoveryPoint;
 

@@ -1,8 +1,8 @@
 // The unattended run's console lines: to the standard error the program was given, else to the
 // console of the process that started it.
-#include "startup/runtime/console_line.h"
+#include "runtime/console_line.h"
 #include <windows.h>
-#include "startup/runtime/program_state.h"
+#include "runtime/program_state.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The process token's elevation, asked of the system each time: it is asked rarely.
-#include "startup/runtime/elevation.h"
+#include "runtime/elevation.h"
 #include <windows.h>
 
 bool RunsElevated() {
