@@ -76,9 +76,12 @@ TEST(ProgramCommand, CommandLinesQuoteThePathAndTheFolderWhereCmdWouldSplitThem)
         ASSERT_EQ(made, c.Line != nullptr);
         if (made) EXPECT_STREQ(line, c.Line);
     }
-    // A line that would not fit is refused whole, never cut.
+    // A line that would not fit is refused whole, never cut: 20 bytes hold 19 characters and
+    // the terminator, not 20.
     char line[20];
-    EXPECT_TRUE(ComposeCommandLine(ProgramKind::Direct, "C:\\t\\s.exe", "{folder}", "C:\\t", line, sizeof line));
+    EXPECT_TRUE(ComposeCommandLine(ProgramKind::Direct, "C:\\t\\s.exe", "abcdef", "C:\\t", line, sizeof line));
+    EXPECT_STREQ(line, "\"C:\\t\\s.exe\" abcdef");
+    EXPECT_FALSE(ComposeCommandLine(ProgramKind::Direct, "C:\\t\\s.exe", "abcdefg", "C:\\t", line, sizeof line));
     EXPECT_FALSE(ComposeCommandLine(ProgramKind::Direct, "C:\\t\\s.exe", "{folder}{folder}", "C:\\t", line, sizeof line));
 }
 
