@@ -139,13 +139,14 @@ TEST(FolderImage, RefusesWhatTheStubCouldNotMakeOrTheBuilderCannotRead) {
         // As UTF-16 the superscript one is a digit of a device's name.
         {"COM\xC2\xB9", [](const std::string& path) { WriteBytes(path, {}); }, "a device"},
     };
+    // Root reads a file whatever its permissions; in a user namespace of its own it keeps its
+    // user id but loses that power, so the unreadable file is then unreadable for it too.
+    const bool root = geteuid() == 0;
+    const bool rootCanDropOverride = root && RunCommand("unshare --user true").ExitCode == 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        // Root reads a file whatever its permissions.
-        if (std::string(c.Name) == "unreadable" && geteuid() == 0) {
-            std::printf("skipped the unreadable file: running as root, which reads it\n");
-            continue;
-        }
+        const bool unreadable = std::string(c.Name) == "unreadable";
+        if (unreadable && root && !rootCanDropOverride) continue;
         TempFolder temp;
         const std::string tree = temp.Path("src"), image = temp.Path("setup.exe");
         fs::create_directories(tree + "/a");
@@ -154,13 +155,15 @@ TEST(FolderImage, RefusesWhatTheStubCouldNotMakeOrTheBuilderCannotRead) {
         const std::string name = std::string(c.Name) == "n201" ? std::string(199, 'n') : c.Name;
         const std::string path = tree + "/a/" + name;
         c.Make(path);
-        const CommandResult built = RunCommand(Sfxbuild({"--stub", TestStubPath(), "--out", image, tree}));
+        const std::string command = Sfxbuild({"--stub", TestStubPath(), "--out", image, tree});
+        const CommandResult built = RunCommand(unreadable && root ? "unshare --user " + command : command);
         EXPECT_EQ(built.ExitCode, 1);
         EXPECT_EQ(built.Output.rfind("sfxbuild: " + path + ": ", 0), 0u) << built.Output;
         EXPECT_NE(built.Output.find(c.Says), std::string::npos) << built.Output;
         EXPECT_EQ(std::count(built.Output.begin(), built.Output.end(), '\n'), 1) << built.Output;
         EXPECT_FALSE(fs::exists(image));
     }
+    if (root && !rootCanDropOverride) GTEST_SKIP() << "the unreadable file: root here cannot make a user namespace to drop its power to read it";
 }
 
 TEST(FolderImage, RefusesWhatWouldNeedZip64) {
