@@ -22,10 +22,18 @@ add_custom_command(OUTPUT ${PACKED_RESOURCES}
   COMMENT "Packing texts and dialog templates")
 
 # The program as the tests build it, without its entry and with the boxes and the disk-label
-# question answered from scripts; compiled once for the tests and the pictures.
-set(PROGRAM_FOR_TESTS_SOURCES ${PROGRAM_LIBRARY_SOURCES})
-list(REMOVE_ITEM PROGRAM_FOR_TESTS_SOURCES ${CODEC_SOURCES})
-add_library(program_for_tests STATIC ${PROGRAM_FOR_TESTS_SOURCES} ${PACKED_RESOURCES} $<TARGET_OBJECTS:codec_for_tests>)
+# question answered from scripts: one object library per layer, compiled once for the tests and
+# the pictures, gathered into one archive (the codec's library is the codec tests' own).
+set(PROGRAM_FOR_TESTS_OBJECTS $<TARGET_OBJECTS:codec_for_tests>)
+foreach(layer IN LISTS PROGRAM_LAYERS)
+  if(NOT layer STREQUAL codec)
+    add_library(${layer}_for_tests OBJECT ${${layer}_LAYER_SOURCES})
+    target_include_directories(${layer}_for_tests PRIVATE ${PROJECT_SOURCE_DIR})
+    list(APPEND PROGRAM_FOR_TESTS_OBJECTS $<TARGET_OBJECTS:${layer}_for_tests>)
+  endif()
+endforeach()
+target_sources(image_for_tests PRIVATE ${PACKED_RESOURCES})
+add_library(program_for_tests STATIC ${PROGRAM_FOR_TESTS_OBJECTS})
 target_include_directories(program_for_tests PUBLIC ${PROJECT_SOURCE_DIR})
 add_library(test_support_win32 OBJECT ${ENGINE_TEST_SUPPORT_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/test_data.cpp)
 target_compile_definitions(test_support_win32 PUBLIC KELVOR_FIXTURES="Z:${PROJECT_SOURCE_DIR}/tests/fixtures"
@@ -106,23 +114,28 @@ set(STUB_FLAGS -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-id
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   list(APPEND STUB_FLAGS -mcmodel=small)
 endif()
-add_library(stub_hot OBJECT ${STUB_HOT_SOURCES})
-target_include_directories(stub_hot PUBLIC ${PROJECT_SOURCE_DIR})
-target_compile_options(stub_hot PRIVATE -O2 ${STUB_FLAGS})
-set(STUB_COLD_SOURCES ${PROGRAM_LIBRARY_SOURCES} ${SCRIPTED_BY_TESTS_SOURCES} ${PACKED_RESOURCES})
-list(REMOVE_ITEM STUB_COLD_SOURCES ${STUB_HOT_SOURCES})
-add_library(stub_cold OBJECT ${STUB_COLD_SOURCES})
-target_include_directories(stub_cold PUBLIC ${PROJECT_SOURCE_DIR})
-# A function called once stays out of line: inlined into a large caller it costs more bytes.
-target_compile_options(stub_cold PRIVATE -Oz -fno-inline-functions-called-once ${STUB_FLAGS})
+# One object library per layer with the stub's flags; the decoder and the two engine files every
+# byte passes through are built for speed, and inline what they call once.
+set(STUB_OBJECTS)
+foreach(layer IN LISTS PROGRAM_LAYERS)
+  add_library(stub_${layer} OBJECT ${${layer}_LAYER_SOURCES})
+  target_include_directories(stub_${layer} PRIVATE ${PROJECT_SOURCE_DIR})
+  # A function called once stays out of line: inlined into a large caller it costs more bytes.
+  target_compile_options(stub_${layer} PRIVATE -Oz -fno-inline-functions-called-once ${STUB_FLAGS})
+  list(APPEND STUB_OBJECTS $<TARGET_OBJECTS:stub_${layer}>)
+endforeach()
+target_compile_options(stub_codec PRIVATE -O2 -finline-functions-called-once)
+set_source_files_properties(${ENGINE_HOT_SOURCES} PROPERTIES COMPILE_OPTIONS "-O2;-finline-functions-called-once")
+target_sources(stub_runtime PRIVATE ${RUNTIME_SCRIPTED_SOURCES})
+target_sources(stub_engine PRIVATE ${ENGINE_SCRIPTED_SOURCES})
+target_sources(stub_image PRIVATE ${PACKED_RESOURCES})
+target_sources(stub_startup PRIVATE ${STARTUP_MAIN_SOURCES})
 
-add_executable(kelvor_stub WIN32 ${PROGRAM_MAIN_SOURCES} $<TARGET_OBJECTS:stub_cold> $<TARGET_OBJECTS:stub_hot>
-               ${PROJECT_SOURCE_DIR}/startup/stub.rc)
+add_executable(kelvor_stub WIN32 ${STUB_OBJECTS} ${PROJECT_SOURCE_DIR}/startup/stub.rc)
 target_include_directories(kelvor_stub PRIVATE ${PROJECT_SOURCE_DIR})
 # Each kind names its own architecture in its manifest.
 set_source_files_properties(${PROJECT_SOURCE_DIR}/startup/stub.rc PROPERTIES OBJECT_DEPENDS
   "${PROJECT_SOURCE_DIR}/startup/stub.manifest;${PROJECT_SOURCE_DIR}/startup/stub64.manifest")
-target_compile_options(kelvor_stub PRIVATE -Oz ${STUB_FLAGS})
 # The entry's symbol: i686 decorates a stdcall name with its argument bytes, x86-64 has one convention.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   set(STUB_ENTRY _KelvorEntry@0)
@@ -138,14 +151,13 @@ target_compile_options(minimal_unzip PRIVATE -O2)
 target_link_libraries(minimal_unzip PRIVATE ZLIB::ZLIB)
 target_link_options(minimal_unzip PRIVATE ${STATIC_RUNTIME})
 
-# The decoder as the stub builds it, timed under Wine against zlib (scripts/bench): the linker
-# takes only the codec's objects from this archive of the fast ones.
-add_library(stub_hot_archive STATIC $<TARGET_OBJECTS:stub_hot>)
+# The decoder as the stub builds it, timed under Wine against zlib (scripts/bench).
 add_executable(decode_timing ${PROJECT_SOURCE_DIR}/bench/win32/decode_timing.cpp
-               ${PROJECT_SOURCE_DIR}/bench/stream_file.cpp ${PROJECT_SOURCE_DIR}/tests/support/codec_doubles.cpp)
+               ${PROJECT_SOURCE_DIR}/bench/stream_file.cpp ${PROJECT_SOURCE_DIR}/tests/support/codec_doubles.cpp
+               $<TARGET_OBJECTS:stub_codec>)
 target_include_directories(decode_timing PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_options(decode_timing PRIVATE -O2)
-target_link_libraries(decode_timing PRIVATE stub_hot_archive ZLIB::ZLIB)
+target_link_libraries(decode_timing PRIVATE ZLIB::ZLIB)
 target_link_options(decode_timing PRIVATE ${STATIC_RUNTIME})
 
 # The stub run end to end: built into an image by the host builder, unattended under Wine.

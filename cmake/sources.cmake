@@ -15,28 +15,33 @@ kelvor_sources(ENGINE_WIN32_SOURCES engine archive_reader.cpp archive_seek.cpp a
                central_directory.cpp display_name.cpp encryption_header.cpp extract_entry.cpp file_system.cpp
                memory_unpack.cpp output_sink.cpp replace_file.cpp run_program.cpp run_questions.cpp
                spanned_volumes.cpp target_path.cpp temp_folder.cpp zip_signatures.cpp)
-# The system calls the tests replace with scripts: message boxes, console lines and a drive's volume
-# label.
-kelvor_sources(SCRIPTED_BY_TESTS_SOURCES engine volume_label_query.cpp)
-list(APPEND SCRIPTED_BY_TESTS_SOURCES ${PROJECT_SOURCE_DIR}/runtime/message_box.cpp
-     ${PROJECT_SOURCE_DIR}/runtime/console_line.cpp)
-
 kelvor_sources(RUNTIME_SOURCES runtime abort_poll.cpp elevation.cpp fatal_error.cpp notice.cpp program_state.cpp
                recovery_point.cpp system_reason.cpp)
-kelvor_sources(IMAGE_RECORD_SOURCES records message_table.cpp sfx_config.cpp)
+# The system calls the tests replace with scripts: a drive's volume label, message boxes and
+# console lines.
+kelvor_sources(ENGINE_SCRIPTED_SOURCES engine volume_label_query.cpp)
+kelvor_sources(RUNTIME_SCRIPTED_SOURCES runtime console_line.cpp message_box.cpp)
+kelvor_sources(RECORDS_SOURCES records message_table.cpp sfx_config.cpp)
 kelvor_sources(IMAGE_SOURCES image image_checks.cpp load_image.cpp sfx_strings.cpp unpack_messages.cpp)
 kelvor_sources(UI_SOURCES ui archiver_command.cpp center_window.cpp default_folder.cpp format_text.cpp full_archiver.cpp
                main_dialog.cpp meter.cpp password_dialog.cpp progress_view.cpp)
-kelvor_sources(OPTIONS_SOURCES startup parse_options.cpp)
+kelvor_sources(STARTUP_SOURCES startup parse_options.cpp)
 # The program's entry and start-up sequence; test and benchmark programs have their own main.
-kelvor_sources(PROGRAM_MAIN_SOURCES startup entry_point.cpp win_main.cpp)
+kelvor_sources(STARTUP_MAIN_SOURCES startup entry_point.cpp win_main.cpp)
+# Every byte of an entry passes through these beside the codec: the stub builds them for speed, the
+# rest for size.
+kelvor_sources(ENGINE_HOT_SOURCES engine archive_reader.cpp output_sink.cpp)
 
-# Everything but the entry, the start-up sequence and the scripted calls.
-set(PROGRAM_LIBRARY_SOURCES ${CODEC_SOURCES} ${ENGINE_PORTABLE_SOURCES} ${ENGINE_WIN32_SOURCES} ${RUNTIME_SOURCES}
-    ${IMAGE_RECORD_SOURCES} ${IMAGE_SOURCES} ${UI_SOURCES} ${OPTIONS_SOURCES})
-# Every byte of an entry passes through these: the stub builds them for speed, the rest for size.
-set(STUB_HOT_SOURCES ${CODEC_SOURCES} ${PROJECT_SOURCE_DIR}/engine/archive_reader.cpp
-    ${PROJECT_SOURCE_DIR}/engine/output_sink.cpp)
+# Each layer of the program as the stub and the tests share it; the stub adds its scripted calls
+# and its entry (above).
+set(PROGRAM_LAYERS codec records runtime engine image ui startup)
+set(codec_LAYER_SOURCES ${CODEC_SOURCES})
+set(records_LAYER_SOURCES ${RECORDS_SOURCES})
+set(runtime_LAYER_SOURCES ${RUNTIME_SOURCES})
+set(engine_LAYER_SOURCES ${ENGINE_PORTABLE_SOURCES} ${ENGINE_WIN32_SOURCES})
+set(image_LAYER_SOURCES ${IMAGE_SOURCES})
+set(ui_LAYER_SOURCES ${UI_SOURCES})
+set(startup_LAYER_SOURCES ${STARTUP_SOURCES})
 
 kelvor_sources(TOOLS_SOURCES tools archive_normalize.cpp build_options.cpp byte_stream.cpp config_record.cpp
                deflate_data.cpp dos_time.cpp end_record.cpp entry_file_key.cpp entry_recompress.cpp file_facts.cpp

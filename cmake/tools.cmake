@@ -50,7 +50,8 @@ if(WIN32)
 else()
   # Under the sanitizers the builder takes the shared sources from the host's libraries of them.
   add_library(sfxbuild_core_asan STATIC ${TOOLS_SOURCES})
-  target_link_libraries(sfxbuild_core_asan PUBLIC engine_portable_asan codec_asan)
+  kelvor_sanitized(sfxbuild_core_asan)
+  target_link_libraries(sfxbuild_core_asan PUBLIC engine_asan codec_asan)
   target_compile_definitions(sfxbuild_core_asan PUBLIC SFXBUILD_RECOMPRESS)
   target_link_libraries(sfxbuild_core_asan PUBLIC ZLIB::ZLIB LibArchive::LibArchive)
   # The host builder deflates through libdeflate: faster than zlib at a better ratio.
@@ -91,6 +92,7 @@ else()
     KELVOR_SOURCE="${PROJECT_SOURCE_DIR}"
     KELVOR_SFXBUILD="$<TARGET_FILE:sfxbuild>")
   target_link_libraries(tools_tests PRIVATE sfxbuild_core_asan GTest::gtest_main ZLIB::ZLIB)
+  kelvor_sanitized(tools_tests)
   add_dependencies(tools_tests sfxbuild)
   # One suite, run once with each tree's test stub: the builder takes both kinds.
   foreach(kind win32 win64)
