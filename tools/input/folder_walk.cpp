@@ -17,7 +17,8 @@ namespace {
 std::string Problem(const fs::path& path, const std::string& text) { return path.u8string() + ": " + text; }
 
 std::string CheckName(const fs::path& path, const std::string& name) {
-    const std::string tooLong = NameLengthProblem("its name in the archive, " + name + ",", name, NameMeasure::HeaderBytes);
+    const std::string tooLong =
+        NameLengthProblem("its name in the archive, " + name + ",", name, NameMeasure::HeaderBytes);
     if (!tooLong.empty()) return Problem(path, tooLong);
     // On Windows a backslash separates folders: the stub would not make the file this name says.
     if (name.find('\\') != std::string::npos) return Problem(path, "a backslash in its name");
