@@ -10,15 +10,23 @@ if(NOT WIN32)
   return()
 endif()
 
-# The texts and dialog templates, compressed when the program is built by a host tool.
+# The texts and dialog templates, compressed when the program is built by resgen, a host program
+# built by its own project (tools/resgen/CMakeLists.txt) with the host's compiler; it runs again
+# whenever resgen or the texts change.
+include(ExternalProject)
+set(RESGEN ${CMAKE_BINARY_DIR}/resgen/resgen)
+ExternalProject_Add(resgen
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}/tools/resgen
+  BINARY_DIR ${CMAKE_BINARY_DIR}/resgen
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS ${RESGEN})
 set(PACKED_RESOURCES ${CMAKE_BINARY_DIR}/generated/packed_resources.cpp)
-set(RESGEN ${CMAKE_BINARY_DIR}/generated/resgen)
 add_custom_command(OUTPUT ${PACKED_RESOURCES}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
-  COMMAND c++ -std=c++17 -O1 -I${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tools/resgen/resgen.cpp -lz -o ${RESGEN}
   COMMAND ${RESGEN} ${PACKED_RESOURCES}
-  DEPENDS ${PROJECT_SOURCE_DIR}/tools/resgen/resgen.cpp ${PROJECT_SOURCE_DIR}/tools/byte_order.h
-          ${PROJECT_SOURCE_DIR}/image/messages.inc ${PROJECT_SOURCE_DIR}/image/dialogs.inc
+  DEPENDS resgen ${RESGEN} ${PROJECT_SOURCE_DIR}/image/messages.inc ${PROJECT_SOURCE_DIR}/image/dialogs.inc
   COMMENT "Packing texts and dialog templates")
 
 # The program as the tests build it, without its entry and with the boxes and the disk-label

@@ -72,8 +72,9 @@ kelvor_fuzzed(inflate_fuzz)
 kelvor_sources(WALK_ENGINE_SOURCES engine archive_walker.cpp archive_reader.cpp archive_seek.cpp code_page.cpp
                central_directory.cpp display_name.cpp encryption_header.cpp extract_entry.cpp file_system.cpp
                output_sink.cpp replace_file.cpp run_questions.cpp target_path.cpp zip_signatures.cpp)
-kelvor_sources(WALK_TOOLS_SOURCES tools byte_stream.cpp end_record.cpp entry_file_key.cpp file_io.cpp name_agreement.cpp
-               progress_line.cpp unicode_path.cpp zip_archive.cpp zip_reader.cpp zip_rewrite.cpp)
+kelvor_sources(WALK_TOOLS_SOURCES tools/zip end_record.cpp entry_file_key.cpp name_agreement.cpp name_length.cpp unicode_path.cpp
+               zip_archive.cpp zip_reader.cpp zip_rewrite.cpp zip_writer.cpp)
+list(APPEND WALK_TOOLS_SOURCES ${TOOLS_IO_SOURCES})
 add_library(records_walk_fuzz OBJECT ${PROJECT_SOURCE_DIR}/records/sfx_config.cpp
             ${PROJECT_SOURCE_DIR}/tests/engine_host/message_text_double.cpp)
 add_library(runtime_walk_fuzz OBJECT ${PROJECT_SOURCE_DIR}/runtime/fatal_error.cpp

@@ -1,9 +1,7 @@
 # i386 tree: the codec tests against the codecs compiled as the Win32 stub's hot code is.
 enable_language(C)
-# Debian ships GoogleTest as source for builds like this one; zlib comes from lib32z1-dev.
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+# GoogleTest built from its source package; zlib comes from lib32z1-dev.
+include(cmake/googletest.cmake)
 set(ZLIB_USE_STATIC_LIBS ON)
 find_package(ZLIB REQUIRED)
 

@@ -43,13 +43,22 @@ set(image_LAYER_SOURCES ${IMAGE_SOURCES})
 set(ui_LAYER_SOURCES ${UI_SOURCES})
 set(startup_LAYER_SOURCES ${STARTUP_SOURCES})
 
-kelvor_sources(TOOLS_SOURCES tools archive_normalize.cpp build_options.cpp byte_stream.cpp config_record.cpp
-               deflate_data.cpp dos_time.cpp end_record.cpp entry_file_key.cpp entry_recompress.cpp file_facts.cpp
-               file_io.cpp folder_archive.cpp folder_walk.cpp icon_file.cpp image_builder.cpp image_resources.cpp
-               input_kind.cpp name_agreement.cpp output_files.cpp pe_image.cpp program_part.cpp program_to_run.cpp
-               progress_line.cpp resource_tree.cpp set_layout.cpp set_program.cpp spanned_archive.cpp spanned_set.cpp
-               strings_block.cpp stub_location.cpp unicode_path.cpp version_info.cpp volume_splitter.cpp zip_archive.cpp zip_encrypt.cpp
-               zip_reader.cpp zip_rewrite.cpp zip_writer.cpp)
+# The builder by stage: bytes and files, what was given, the ZIP archive, the stub's PE image,
+# what is written, the command line (whose main sfxbuild alone builds).
+kelvor_sources(TOOLS_IO_SOURCES tools/io byte_stream.cpp file_io.cpp progress_line.cpp)
+kelvor_sources(TOOLS_INPUT_SOURCES tools/input dos_time.cpp file_facts.cpp folder_archive.cpp folder_walk.cpp
+               input_kind.cpp)
+kelvor_sources(TOOLS_ZIP_SOURCES tools/zip archive_normalize.cpp deflate_data.cpp end_record.cpp entry_file_key.cpp name_length.cpp
+               entry_recompress.cpp name_agreement.cpp unicode_path.cpp zip_archive.cpp zip_encrypt.cpp zip_reader.cpp
+               zip_rewrite.cpp zip_writer.cpp)
+kelvor_sources(TOOLS_PE_SOURCES tools/pe icon_file.cpp pe_image.cpp resource_tree.cpp
+               stub_location.cpp version_info.cpp)
+kelvor_sources(TOOLS_OUTPUT_SOURCES tools/output config_record.cpp image_builder.cpp image_resources.cpp output_files.cpp program_part.cpp
+               program_to_run.cpp set_layout.cpp set_program.cpp spanned_archive.cpp spanned_set.cpp strings_block.cpp
+               volume_splitter.cpp)
+kelvor_sources(TOOLS_CLI_SOURCES tools/cli build_options.cpp)
+set(TOOLS_SOURCES ${TOOLS_IO_SOURCES} ${TOOLS_INPUT_SOURCES} ${TOOLS_ZIP_SOURCES} ${TOOLS_PE_SOURCES}
+    ${TOOLS_OUTPUT_SOURCES} ${TOOLS_CLI_SOURCES})
 # The builder shares the stub's CRC-32, its key schedule, its entry-name test, its UTF-8 decoding, its walk of
 # double-byte names and its reading of the program to run, so both agree on every byte.
 kelvor_sources(TOOLS_SHARED_CODEC_SOURCES codec crc32.cpp crc32_fold.cpp zip_crypt.cpp)

@@ -1,8 +1,8 @@
 # The builder: its core library and sfxbuild for both trees, its tests on the host, the test stub
 # and one check under Wine that a built image still loads and runs.
-set(SFXBUILD_MAIN ${PROJECT_SOURCE_DIR}/tools/sfxbuild_main.cpp)
+set(SFXBUILD_MAIN ${PROJECT_SOURCE_DIR}/tools/cli/sfxbuild_main.cpp)
 # sfxbuild --version tells the project's version.
-set_source_files_properties(${PROJECT_SOURCE_DIR}/tools/build_options.cpp PROPERTIES
+set_source_files_properties(${PROJECT_SOURCE_DIR}/tools/cli/build_options.cpp PROPERTIES
                             COMPILE_DEFINITIONS "KELVOR_VERSION=\"${PROJECT_VERSION}\"")
 
 add_library(sfxbuild_core STATIC ${TOOLS_SOURCES} ${TOOLS_SHARED_CODEC_SOURCES} ${TOOLS_SHARED_ENGINE_SOURCES})
@@ -65,7 +65,7 @@ else()
                                SFXBUILD_WIN64_STUB="${KELVOR_WIN64_TREE}/kelvor_stub.exe")
   endforeach()
 
-  # PREFIX/bin/sfxbuild finds the stubs in PREFIX/lib/kelvor-sfx (tools/stub_location.cpp). They
+  # PREFIX/bin/sfxbuild finds the stubs in PREFIX/lib/kelvor-sfx (tools/pe/stub_location.cpp). They
   # come from the Windows trees, which build after this one: only installing needs them.
   install(TARGETS sfxbuild DESTINATION bin)
   install(FILES ${KELVOR_WIN32_TREE}/kelvor_stub.exe DESTINATION lib/kelvor-sfx RENAME kelvor_stub-win32.exe)

@@ -13,7 +13,7 @@
 #include "runtime/recovery_point.h"
 #include "tests/engine_support/engine_harness.h"
 #include "tests/engine_support/scripted_boxes.h"
-#include "tools/image_builder.h"
+#include "tools/output/image_builder.h"
 
 namespace {
 

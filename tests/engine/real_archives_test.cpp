@@ -5,8 +5,8 @@
 #include "runtime/fatal_error.h"
 #include "tests/engine_support/engine_harness.h"
 #include "tests/engine_support/scripted_boxes.h"
-#include "tools/image_builder.h"
-#include "tools/zip_archive.h"
+#include "tools/output/image_builder.h"
+#include "tools/zip/zip_archive.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "runtime/program_state.h"
 #include "runtime/recovery_point.h"
 #include "tests/engine_support/scripted_boxes.h"
-#include "tools/image_builder.h"
+#include "tools/output/image_builder.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 #include "records/sfx_config.h"
 #include "tests/engine_support/zip_writer.h"
-#include "tools/build_options.h"
+#include "tools/cli/build_options.h"
 
 // A fresh empty folder for one test, removed with everything in it by the destructor; in
 // the temporary folder, or in parent when given.

@@ -29,8 +29,8 @@
 #include "records/sfx_config.h"
 #include "runtime/program_state.h"
 #include "tests/fuzz/walk_world.h"
-#include "tools/zip_archive.h"
-#include "tools/zip_rewrite.h"
+#include "tools/zip/zip_archive.h"
+#include "tools/zip/zip_rewrite.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include "image/resource.h"
 #include "tests/program/program_support.h"
-#include "tools/spanned_set.h"
+#include "tools/output/spanned_set.h"
 
 namespace {
 

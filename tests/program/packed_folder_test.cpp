@@ -2,7 +2,7 @@
 // password dialog is answered.
 #include <gtest/gtest.h>
 #include "tests/program/program_support.h"
-#include "tools/folder_archive.h"
+#include "tools/input/folder_archive.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstring>
-#include "tools/image_builder.h"
+#include "tools/output/image_builder.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include "tests/program/program_support.h"
-#include "tools/set_program.h"
-#include "tools/spanned_set.h"
+#include "tools/output/set_program.h"
+#include "tools/output/spanned_set.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // when one does not; entries the builder cannot recompress refused, naming them.
 #include <gtest/gtest.h>
 #include "tests/tools/zip_maker.h"
-#include "tools/archive_normalize.h"
-#include "tools/zip_archive.h"
+#include "tools/zip/archive_normalize.h"
+#include "tools/zip/zip_archive.h"
 
 namespace {
 
@@ -21,6 +21,48 @@ Bytes Zip64Extra(const std::vector<uint64_t>& values) {
 Bytes Joined(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+
+// The model NormalizeArchive leaves must be what reading its output back makes: the steps after
+// it take that model, and never read the archive again.
+void ExpectModelOf(const ZipArchive& model, const Bytes& written) {
+    ZipArchive read;
+    ASSERT_EQ(ReadZipArchive(written, ZipSource::WholeArchive, read), "");
+    ASSERT_EQ(model.Entries.size(), read.Entries.size());
+    for (size_t i = 0; i < read.Entries.size(); i++) {
+        const ZipEntry& a = model.Entries[i];
+        const ZipEntry& b = read.Entries[i];
+        SCOPED_TRACE(b.Name);
+        EXPECT_EQ(a.Name, b.Name);
+        EXPECT_EQ(a.LocalFlags, b.LocalFlags);
+        EXPECT_EQ(a.Method, b.Method);
+        EXPECT_EQ(a.Crc, b.Crc);
+        EXPECT_EQ(a.CompressedSize, b.CompressedSize);
+        EXPECT_EQ(a.UncompressedSize, b.UncompressedSize);
+        EXPECT_EQ(a.LocalOffset, b.LocalOffset);
+        EXPECT_EQ(a.LocalHeader, b.LocalHeader);
+        EXPECT_EQ(a.CentralHeader, b.CentralHeader);
+        EXPECT_EQ(a.DataOffset, b.DataOffset);
+        EXPECT_EQ(a.LocalZip64, b.LocalZip64);
+        EXPECT_EQ(a.CentralZip64, b.CentralZip64);
+    }
+    EXPECT_EQ(model.End.At, read.End.At);
+    const EndRecord& x = model.End.Record;
+    const EndRecord& y = read.End.Record;
+    EXPECT_EQ(std::vector<uint32_t>({x.Disk, x.CentralDisk, x.DiskEntries, x.Entries, x.CentralSize, x.CentralOffset}),
+              std::vector<uint32_t>({y.Disk, y.CentralDisk, y.DiskEntries, y.Entries, y.CentralSize, y.CentralOffset}));
+    EXPECT_EQ(model.End.Zip64, read.End.Zip64);
+    EXPECT_EQ(model.Comment, read.Comment);
+}
+
+// The archive read into its model, then made fit, as sfxbuild does; the model checked against
+// the output whenever there is one.
+std::string ReadAndNormalize(const Bytes& zip, Bytes& normalized, ArchiveChanges& changes) {
+    ZipArchive archive;
+    std::string problem = ReadZipArchive(zip, ZipSource::WholeArchive, archive);
+    if (problem.empty()) problem = NormalizeArchive(archive, zip, normalized, changes);
+    if (problem.empty() && !normalized.empty()) ExpectModelOf(archive, normalized);
+    return problem;
 }
 
 void AppendU64(Bytes& out, uint64_t value) {
@@ -81,7 +123,7 @@ TEST(ArchiveNormalize, DropsZip64FieldsAndKeepsEveryOtherByte) {
     ASSERT_NE(ParseZipArchive(zip.Data, before), "");
     Bytes normalized;
     ArchiveChanges changes{};
-    ASSERT_EQ(NormalizeArchive(zip.Data, normalized, changes), "");
+    ASSERT_EQ(ReadAndNormalize(zip.Data, normalized, changes), "");
     EXPECT_TRUE(changes.Zip64Dropped);
     EXPECT_EQ(changes.Recompressed, 0u);
     ZipArchive after;
@@ -119,7 +161,7 @@ TEST(ArchiveNormalize, LeavesAnArchiveWithoutZip64OrOtherMethodsAlone) {
     entry.CentralExtra = ExtraField(0x5455, 5);
     Bytes normalized{1};
     ArchiveChanges changes{};
-    EXPECT_EQ(NormalizeArchive(MakeZip({entry, Deflated("b.txt", "b")}).Data, normalized, changes), "");
+    EXPECT_EQ(ReadAndNormalize(MakeZip({entry, Deflated("b.txt", "b")}).Data, normalized, changes), "");
     EXPECT_TRUE(normalized.empty());
     EXPECT_FALSE(changes.Zip64Dropped);
 }
@@ -163,7 +205,7 @@ TEST(ArchiveNormalize, RefusesWhatOnlyZip64OrThePasswordCouldHold) {
         c.Craft(zip);
         Bytes normalized;
         ArchiveChanges changes{};
-        EXPECT_EQ(NormalizeArchive(zip.Data, normalized, changes), c.Line);
+        EXPECT_EQ(ReadAndNormalize(zip.Data, normalized, changes), c.Line);
         EXPECT_TRUE(normalized.empty());
     }
 }
@@ -246,7 +288,7 @@ TEST(ArchiveNormalize, RefusesDamageAsTheChecksDo) {
         c.Craft(zip);
         Bytes normalized;
         ArchiveChanges changes{};
-        EXPECT_EQ(NormalizeArchive(zip.Data, normalized, changes), c.Line);
+        EXPECT_EQ(ReadAndNormalize(zip.Data, normalized, changes), c.Line);
         EXPECT_TRUE(normalized.empty());
         ZipArchive archive;
         EXPECT_EQ(ParseZipArchive(zip.Data, archive), c.Line);

@@ -4,7 +4,7 @@
 #include <functional>
 #include "tests/tools/tools_test_support.h"
 #include "tests/tools/zip_maker.h"
-#include "tools/image_builder.h"
+#include "tools/output/image_builder.h"
 
 namespace {
 
@@ -205,7 +205,8 @@ std::vector<ArchiveCase> RefusedArchives() {
              for (int i = 0; i < 101; i++) name += "\xC3\xA9";
              return name;
          }())).Data,
-         "entry \"long.txt\": its Unicode Path field's name, which ZIP tools do not all list, is 202 bytes long"},
+         "entry \"long.txt\": its Unicode Path field's name, which ZIP tools do not all list, written as its "
+         "header's UTF-8 name, which they all list, is 202 bytes long; the stub takes at most 200"},
         {"central entry too long",
          Damaged({"second.txt"}, [](MadeZip& z) { PutU16(&z.Data[z.Central[1] + 30], 200); }),
          "central directory entry 2: runs past the central directory"},
@@ -231,7 +232,8 @@ std::vector<ArchiveCase> RefusedArchives() {
     cases.push_back({"a device with a superscript digit", Pair(Utf8Entry("COM\xC2\xB9.txt")).Data,
                      "unsafe name marked as UTF-8"});
     cases.push_back({"Unicode Path over 200 characters", Pair(WithUnicodePath("long.txt", std::string(201, 'u'))).Data,
-                     "entry \"long.txt\": its Unicode Path field's name is more than 200 characters long"});
+                     "entry \"long.txt\": its Unicode Path field's name is 201 characters long; the stub takes at "
+                     "most 200"});
     // Names Windows stores as one file; the refusal names both entries.
     const std::pair<MadeEntry, MadeEntry> sharing[] = {
         {{"report.txt"}, {"report.txt."}},

@@ -6,8 +6,8 @@
 #include <optional>
 #include "records/sfx_config.h"
 #include "tests/tools/tools_test_support.h"
-#include "tools/build_options.h"
-#include "tools/strings_block.h"
+#include "tools/cli/build_options.h"
+#include "tools/output/strings_block.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The end record every archive the builder writes closes with: each field where ZIP tools look for it.
 #include <gtest/gtest.h>
-#include "tools/end_record.h"
+#include "tools/zip/end_record.h"
 
 namespace {
 

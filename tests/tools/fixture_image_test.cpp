@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include "tests/tools/tools_test_support.h"
-#include "tools/image_builder.h"
+#include "tools/output/image_builder.h"
 
 namespace {
 

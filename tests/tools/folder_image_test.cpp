@@ -7,7 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include "tests/tools/tools_test_support.h"
-#include "tools/dos_time.h"
+#include "tools/input/dos_time.h"
 
 namespace {
 

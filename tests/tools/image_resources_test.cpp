@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <functional>
 #include "tests/tools/tools_test_support.h"
-#include "tools/resource_tree.h"
-#include "tools/version_info.h"
+#include "tools/pe/resource_tree.h"
+#include "tools/pe/version_info.h"
 
 namespace {
 

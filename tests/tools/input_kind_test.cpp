@@ -51,7 +51,7 @@ TEST(InputKind, ArchivesHoweverTheyEndAndFilesSaidSo) {
         std::string Said;
         const std::vector<std::string>* Names;  // in the image; none when refused
     } cases[] = {
-        {"archive", Fixture(), {}, 0, "", &archiveNames},
+        {"archive", Fixture(), {}, 0, "  11 entries (0 encrypted), 222083 bytes uncompressed", &archiveNames},
         {"4 bytes after the archive", WithTail(4), {}, 0, "note: %IN%: 4 bytes after the archive's end record, left out",
          &archiveNames},
         {"70,000 bytes after the archive", WithTail(70000), {}, 0,

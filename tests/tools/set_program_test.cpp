@@ -4,7 +4,7 @@
 #include <zlib.h>
 #include "tests/tools/tools_test_support.h"
 #include "tests/tools/zip_maker.h"
-#include "tools/set_program.h"
+#include "tools/output/set_program.h"
 
 namespace {
 

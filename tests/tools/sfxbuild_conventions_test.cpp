@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include "tests/tools/tools_test_support.h"
-#include "tools/build_options.h"
+#include "tools/cli/build_options.h"
 
 namespace {
 

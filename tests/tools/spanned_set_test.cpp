@@ -6,7 +6,7 @@
 #include "records/sfx_config.h"
 #include "tests/tools/tools_test_support.h"
 #include "tests/tools/zip_maker.h"
-#include "tools/spanned_set.h"
+#include "tools/output/spanned_set.h"
 
 namespace {
 

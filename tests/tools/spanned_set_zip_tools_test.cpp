@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include "tests/tools/tools_test_support.h"
-#include "tools/spanned_set.h"
+#include "tools/output/spanned_set.h"
 
 namespace {
 

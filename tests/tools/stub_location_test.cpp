@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <filesystem>
 #include "tests/tools/tools_test_support.h"
-#include "tools/build_options.h"
-#include "tools/stub_location.h"
+#include "tools/cli/build_options.h"
+#include "tools/pe/stub_location.h"
 
 namespace {
 

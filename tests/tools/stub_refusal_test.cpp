@@ -4,7 +4,7 @@
 #include <functional>
 #include "tests/tools/tools_test_support.h"
 #include "tests/tools/zip_maker.h"
-#include "tools/image_builder.h"
+#include "tools/output/image_builder.h"
 
 namespace {
 

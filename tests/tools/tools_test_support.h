@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 #include <vector>
-#include "tools/byte_order.h"
+#include "tools/io/byte_order.h"
 
 Bytes ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const Bytes& data);

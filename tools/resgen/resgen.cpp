@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 #include "image/resource.h"
-#include "tools/byte_order.h"
+#include "tools/io/byte_order.h"
 
 namespace {
 

@@ -1,8 +1,0 @@
-// The five NUL-terminated strings the stub reads after its program part.
-#pragma once
-#include <string>
-#include "tools/build_options.h"
-#include "tools/byte_order.h"
-
-// Fills block, or returns the limit that a text breaks: the stub's buffers are fixed.
-std::string MakeStringsBlock(const SfxSettings& settings, Bytes& block);
