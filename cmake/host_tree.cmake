@@ -50,9 +50,10 @@ target_link_libraries(inflate_fuzz PRIVATE codec_fuzz)
 
 # The archive walk built from the engine's own sources against host doubles of the platform,
 # fed archives as they stand and as the builder rewrites them.
-kelvor_sources(WALK_ENGINE_SOURCES engine archive_walker.cpp archive_reader.cpp archive_seek.cpp code_page.cpp
-               central_directory.cpp display_name.cpp encryption_header.cpp extract_entry.cpp file_system.cpp
-               output_sink.cpp replace_file.cpp run_questions.cpp target_path.cpp zip_signatures.cpp)
+kelvor_sources(WALK_ENGINE_SOURCES engine archive_file.cpp archive_reads.cpp archive_walker.cpp code_page.cpp
+               central_directory.cpp display_name.cpp encryption_header.cpp entry_input.cpp entry_output.cpp
+               extract_entry.cpp file_system.cpp local_header.cpp replace_file.cpp run_questions.cpp target_path.cpp
+               zip_layout.cpp)
 kelvor_sources(WALK_TOOLS_SOURCES tools byte_stream.cpp end_record.cpp entry_file_key.cpp file_io.cpp name_agreement.cpp
                progress_line.cpp unicode_path.cpp zip_archive.cpp zip_reader.cpp zip_rewrite.cpp)
 add_executable(walk_fuzz ${PROJECT_SOURCE_DIR}/tests/fuzz/walk_fuzz.cpp ${PROJECT_SOURCE_DIR}/tests/fuzz/walk_doubles.cpp
@@ -61,7 +62,7 @@ add_executable(walk_fuzz ${PROJECT_SOURCE_DIR}/tests/fuzz/walk_fuzz.cpp ${PROJEC
                ${PROJECT_SOURCE_DIR}/runtime/fatal_error.cpp ${PROJECT_SOURCE_DIR}/runtime/notice.cpp
                ${PROJECT_SOURCE_DIR}/runtime/recovery_point.cpp
                ${PROJECT_SOURCE_DIR}/runtime/program_state.cpp ${PROJECT_SOURCE_DIR}/records/sfx_config.cpp
-               ${PROJECT_SOURCE_DIR}/ui/progress_view.cpp)
+               ${PROJECT_SOURCE_DIR}/ui/progress_view.cpp ${PROJECT_SOURCE_DIR}/ui/unzipping_text.cpp)
 # The doubles' <windows.h> comes first; the host has none of its own.
 target_include_directories(walk_fuzz BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/tests/fuzz/win32_host)
 target_link_libraries(walk_fuzz PRIVATE codec_fuzz ZLIB::ZLIB)
