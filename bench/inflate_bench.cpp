@@ -8,7 +8,7 @@
 #include "bench/bench_inputs.h"
 #include "codec/crc32.h"
 #include "codec/inflate.h"
-#include "engine/archive_reader.h"
+#include "engine/entry_input.h"
 #include "tests/support/codec_doubles.h"
 
 namespace {

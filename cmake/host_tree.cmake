@@ -69,9 +69,10 @@ kelvor_fuzzed(inflate_fuzz)
 # The archive walk built from the engine's own sources against host doubles of the platform,
 # fed archives as they stand and as the builder rewrites them: each layer it reaches is one
 # library, whose <windows.h> is the doubles' (the host has none of its own).
-kelvor_sources(WALK_ENGINE_SOURCES engine archive_walker.cpp archive_reader.cpp archive_seek.cpp code_page.cpp
-               central_directory.cpp display_name.cpp encryption_header.cpp extract_entry.cpp file_system.cpp
-               output_sink.cpp replace_file.cpp run_questions.cpp target_path.cpp zip_signatures.cpp)
+kelvor_sources(WALK_ENGINE_SOURCES engine archive_file.cpp archive_reads.cpp archive_walker.cpp code_page.cpp
+               central_directory.cpp display_name.cpp encryption_header.cpp entry_input.cpp entry_output.cpp
+               extract_entry.cpp file_system.cpp local_header.cpp replace_file.cpp run_questions.cpp target_path.cpp
+               zip_layout.cpp)
 kelvor_sources(WALK_TOOLS_SOURCES tools/zip end_record.cpp entry_file_key.cpp name_agreement.cpp name_length.cpp unicode_path.cpp
                zip_archive.cpp zip_reader.cpp zip_rewrite.cpp zip_writer.cpp)
 list(APPEND WALK_TOOLS_SOURCES ${TOOLS_IO_SOURCES})
@@ -81,7 +82,7 @@ add_library(runtime_walk_fuzz OBJECT ${PROJECT_SOURCE_DIR}/runtime/fatal_error.c
             ${PROJECT_SOURCE_DIR}/runtime/notice.cpp ${PROJECT_SOURCE_DIR}/runtime/recovery_point.cpp
             ${PROJECT_SOURCE_DIR}/runtime/program_state.cpp)
 add_library(engine_walk_fuzz OBJECT ${WALK_ENGINE_SOURCES} ${ENGINE_PORTABLE_SOURCES})
-add_library(ui_walk_fuzz OBJECT ${PROJECT_SOURCE_DIR}/ui/progress_view.cpp)
+add_library(ui_walk_fuzz OBJECT ${PROJECT_SOURCE_DIR}/ui/progress_view.cpp ${PROJECT_SOURCE_DIR}/ui/unzipping_text.cpp)
 add_library(tools_walk_fuzz OBJECT ${WALK_TOOLS_SOURCES})
 add_executable(walk_fuzz ${PROJECT_SOURCE_DIR}/tests/fuzz/walk_fuzz.cpp ${PROJECT_SOURCE_DIR}/tests/fuzz/walk_doubles.cpp
                $<TARGET_OBJECTS:codec_fuzz>)

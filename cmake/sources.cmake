@@ -5,16 +5,16 @@ macro(kelvor_sources var folder)
   list(TRANSFORM ${var} PREPEND ${PROJECT_SOURCE_DIR}/${folder}/)
 endmacro()
 
-kelvor_sources(CODEC_SOURCES codec crc32.cpp crc32_fold.cpp huffman_table.cpp inflate.cpp zip_crypt.cpp)
+kelvor_sources(CODEC_SOURCES codec crc32.cpp crc32_fold.cpp huffman_table.cpp inflate.cpp inflate_io.cpp zip_crypt.cpp)
 
 # The engine's Windows-free part: names, paths and labels as text, also tested on the host and
 # shared with the builder.
 kelvor_sources(ENGINE_PORTABLE_SOURCES engine double_byte.cpp entry_name.cpp path_buffers.cpp path_text.cpp
                program_command.cpp utf8_name.cpp volume_label.cpp)
-kelvor_sources(ENGINE_WIN32_SOURCES engine archive_reader.cpp archive_seek.cpp archive_walker.cpp code_page.cpp
-               central_directory.cpp display_name.cpp encryption_header.cpp extract_entry.cpp file_system.cpp
-               memory_unpack.cpp output_sink.cpp replace_file.cpp run_program.cpp run_questions.cpp
-               spanned_volumes.cpp target_path.cpp temp_folder.cpp zip_signatures.cpp)
+kelvor_sources(ENGINE_WIN32_SOURCES engine archive_file.cpp archive_reads.cpp archive_walker.cpp code_page.cpp
+               central_directory.cpp display_name.cpp encryption_header.cpp entry_input.cpp entry_output.cpp
+               extract_entry.cpp file_system.cpp local_header.cpp memory_unpack.cpp replace_file.cpp run_program.cpp
+               run_questions.cpp spanned_volumes.cpp target_path.cpp temp_folder.cpp zip_layout.cpp)
 kelvor_sources(RUNTIME_SOURCES runtime abort_poll.cpp elevation.cpp fatal_error.cpp notice.cpp program_state.cpp
                recovery_point.cpp system_reason.cpp)
 # The system calls the tests replace with scripts: a drive's volume label, message boxes and
@@ -24,13 +24,13 @@ kelvor_sources(RUNTIME_SCRIPTED_SOURCES runtime console_line.cpp message_box.cpp
 kelvor_sources(RECORDS_SOURCES records message_table.cpp sfx_config.cpp)
 kelvor_sources(IMAGE_SOURCES image image_checks.cpp load_image.cpp sfx_strings.cpp unpack_messages.cpp)
 kelvor_sources(UI_SOURCES ui archiver_command.cpp center_window.cpp default_folder.cpp format_text.cpp full_archiver.cpp
-               main_dialog.cpp meter.cpp password_dialog.cpp progress_view.cpp)
+               main_dialog.cpp meter.cpp password_dialog.cpp progress_view.cpp unzipping_text.cpp)
 kelvor_sources(STARTUP_SOURCES startup parse_options.cpp)
 # The program's entry and start-up sequence; test and benchmark programs have their own main.
 kelvor_sources(STARTUP_MAIN_SOURCES startup entry_point.cpp win_main.cpp)
 # Every byte of an entry passes through these beside the codec: the stub builds them for speed, the
 # rest for size.
-kelvor_sources(ENGINE_HOT_SOURCES engine archive_reader.cpp output_sink.cpp)
+kelvor_sources(ENGINE_HOT_SOURCES engine entry_input.cpp entry_output.cpp)
 
 # Each layer of the program as the stub and the tests share it; the stub adds its scripted calls
 # and its entry (above).

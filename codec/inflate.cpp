@@ -153,15 +153,15 @@ inline void CopySixteen(unsigned char* to, const unsigned char* from) {
 }
 
 // Decodes while the input block holds a whole symbol's bytes and the window has not filled,
-// taking bytes straight from the reader's buffer a word at a time. Whole bytes it did not
-// use go back to the reader. A match may run past the window's end into the next one.
+// taking bytes straight from the input block a word at a time. Whole bytes it did not
+// use go back to InflateInput. A match may run past the window's end into the next one.
 // The tables are the block's, at fixed addresses: a 32-bit build keeps its registers for the rest.
 FastExit InflateFast() {
     const uint32_t* const lit = Tables.Literal;
     const uint32_t* const dist = Tables.Distance;
-    const unsigned char* const start = ArchiveReader.InputCursor;
+    const unsigned char* const start = InflateInput.Cursor;
     const unsigned char* in = start;
-    const unsigned char* const inLast = start + ArchiveReader.BytesLeft - FastInputMargin;
+    const unsigned char* const inLast = start + InflateInput.Left - FastInputMargin;
     unsigned char* const window = D.Window;
     unsigned char* out = window + D.WindowPos;
     unsigned char* const windowEnd = window + WindowSize;
@@ -342,8 +342,8 @@ FastExit InflateFast() {
     D.BitBuffer = bits & LowBits(count);
     D.BitCount = static_cast<uint16_t>(count);
     D.WindowPos = static_cast<uint16_t>(out - window);
-    ArchiveReader.BytesLeft -= static_cast<uint32_t>(in - start);
-    ArchiveReader.InputCursor = in;
+    InflateInput.Left -= static_cast<uint32_t>(in - start);
+    InflateInput.Cursor = in;
     return exit;
 }
 
@@ -354,7 +354,7 @@ int InflateCodes(unsigned literalLookahead, unsigned distanceLookahead) {
     const HuffmanTable dist = {Tables.Distance, DistanceBits, distanceLookahead};
     for (;;) {
         if (D.WindowPos >= WindowSize) NextWindow(D.WindowPos);
-        if (ArchiveReader.BytesLeft > FastInputMargin) {
+        if (InflateInput.Left > FastInputMargin) {
             const FastExit exit = InflateFast();
             if (exit == FastEndOfBlock) return InflateOk;
             if (exit == FastInvalid) return InflateBadData;
@@ -379,19 +379,19 @@ int InflateStored() {
     unsigned length = TakeBits(16);
     if (TakeBits(16) != (~length & 0xFFFF)) return InflateBadData;
     while (length > 0) {
-        // Bytes already in the bit buffer first, then straight from the reader's block.
-        if (D.BitCount >= 8 || ArchiveReader.BytesLeft == 0) {
+        // Bytes already in the bit buffer first, then straight from the input block.
+        if (D.BitCount >= 8 || InflateInput.Left == 0) {
             PutByte(static_cast<unsigned char>(TakeBits(8)));
             length--;
             continue;
         }
         unsigned piece = length;
-        if (piece > ArchiveReader.BytesLeft) piece = ArchiveReader.BytesLeft;
+        if (piece > InflateInput.Left) piece = InflateInput.Left;
         if (piece > WindowSize - D.WindowPos) piece = WindowSize - D.WindowPos;
-        std::memcpy(D.Window + D.WindowPos, ArchiveReader.InputCursor, piece);
-        ArchiveReader.InputCursor += piece;
-        ArchiveReader.BytesLeft -= piece;
-        D.ByteCell = ArchiveReader.InputCursor[-1];
+        std::memcpy(D.Window + D.WindowPos, InflateInput.Cursor, piece);
+        InflateInput.Cursor += piece;
+        InflateInput.Left -= piece;
+        D.ByteCell = InflateInput.Cursor[-1];
         length -= piece;
         D.WindowPos = static_cast<uint16_t>(D.WindowPos + piece);
         if (D.WindowPos == WindowSize) NextWindow(WindowSize);

@@ -1,27 +1,44 @@
 // The run and the archive walk: local headers in file order, then the central directory.
+//
+// The records a run uses, from the archive's bytes to the written file:
+// - ArchiveFile (engine/archive_file.h): the open archive or volume, at the walk's position;
+//   opened before the run (LoadImage), switched by RequestDisk, valid for the whole run.
+// - LocalHeader, LocalExtra (engine/local_header.h): the current entry's header as it was read,
+//   valid from ReadLocalHeader to the next entry; nothing changes it in between.
+// - EntryPath, WideEntryPath, EntryNameIsWide (engine/path_buffers.h) and CurrentName
+//   (engine/display_name.h): the entry's name, then its target path; valid for the entry.
+// - EntryInput (engine/entry_input.h): what is left of the entry's data in the archive; begun
+//   here from the header, counted down only by the reader, 0 once the data is read or passed over.
+// - InflateInput (codec/inflate_io.h): the decoder's view of the block the reader last read.
+// - EntryOutput (engine/entry_output.h): the entry's file, output block, CRC and size left;
+//   opened by CreateOutputFile, moved only by the sink, closed by ExtractEntry or, after a
+//   failure, here at the recovery point.
+// Progress leaves the engine through ReportProgress (engine/progress.h); the dialog keeps it.
 #include "engine/archive_walker.h"
 #include <windows.h>
 #include <csetjmp>
 #include "codec/crc32.h"
-#include "codec/inflate.h"
 #include "codec/zip_crypt.h"
-#include "engine/archive_reader.h"
-#include "engine/archive_seek.h"
+#include "engine/archive_file.h"
+#include "engine/archive_reads.h"
 #include "engine/central_directory.h"
 #include "engine/display_name.h"
 #include "engine/double_byte.h"
 #include "engine/encryption_header.h"
+#include "engine/entry_input.h"
 #include "engine/entry_name.h"
+#include "engine/entry_output.h"
 #include "engine/extract_entry.h"
 #include "engine/local_header.h"
-#include "engine/output_sink.h"
+#include "engine/path_buffers.h"
+#include "engine/progress.h"
 #include "engine/replace_file.h"
 #include "engine/run_program.h"
 #include "engine/run_questions.h"
 #include "engine/spanned_volumes.h"
 #include "engine/target_path.h"
 #include "engine/utf8_name.h"
-#include "engine/zip_signatures.h"
+#include "engine/zip_layout.h"
 #include "records/message_table.h"
 #include "records/sfx_config.h"
 #include "runtime/abort_poll.h"
@@ -29,47 +46,9 @@
 #include "runtime/program_state.h"
 #include "runtime/recovery_point.h"
 
-bool RunInProgress;
-LocalHeaderRecord LocalHeader;
-bool DescriptorFollows;
-unsigned char LocalExtra[MaxExtraLength];
-
 namespace {
 
-constexpr unsigned CentralHeaderSize = 42, EndRecordSize = 18, DescriptorSize = 16;
-
 bool ReadExactly(void* buffer, unsigned count) { return _lread(ArchiveFile, buffer, count) == count; }
-
-// Passes over count bytes. Past the end of a single file they are a damaged archive, never
-// a seek backwards or beyond; a spanned archive's next read moves to the next volume.
-void SkipForward(uint32_t count) {
-    const uint64_t here = ArchivePosition(), end = ArchiveSize();
-    if (here > end || count > end - here) {
-        if (!Spanned) FatalError(MessageText(MsgImageDamaged));
-        count = here > end ? 0 : static_cast<uint32_t>(end - here);
-    }
-    SeekArchive(here + count);
-}
-
-// Reads count bytes; a spanned archive moves to the next volume once when they run short.
-void ReadAcrossVolumes(void* buffer, unsigned count, int shortCode, int afterSwitchCode) {
-    if (ReadExactly(buffer, count)) return;
-    if (!Spanned) ReportReadError(shortCode);
-    RequestDisk(static_cast<uint16_t>(CurrentDisk + 1), SpannedVolumesExe);
-    if (!ReadExactly(buffer, count)) ReportReadError(afterSwitchCode);
-}
-
-// Passes over an entry's data. In a spanned archive the data may run on over later disks,
-// and a seek past this volume's end would leave the walk inside the data on the next one.
-void SkipEntryData(uint32_t count) {
-    while (Spanned) {
-        const uint64_t here = ArchivePosition(), end = ArchiveSize();
-        if (end < here || count <= end - here) break;
-        count -= static_cast<uint32_t>(end - here);
-        RequestDisk(static_cast<uint16_t>(CurrentDisk + 1), SpannedVolumesExe);
-    }
-    SkipForward(count);
-}
 
 void ReadEntryName(unsigned length, char* buffer) {
     if (!ReadExactly(buffer, length)) ReportReadError(ReadEntryNameShort);
@@ -78,7 +57,7 @@ void ReadEntryName(unsigned length, char* buffer) {
 
 // Reads the local extra field whole, and chooses from it the name the entry is unzipped under.
 EntryNameChoice ReadNameChoice(unsigned nameLength) {
-    if (!ReadExactly(LocalExtra, LocalHeader.ExtraLength)) {
+    if (!ReadLocalExtra()) {
         // Past the end of a single file, as a skip over it would be.
         if (!Spanned) FatalError(MessageText(MsgImageDamaged));
         ReportReadError(ReadEntryNameShort);
@@ -103,10 +82,10 @@ void ExtractFileEntry() {
     BuildTargetPath();
     CreateFolders(false);
     if (!ConfirmOverwrite()) {
-        SkipEntryData(LocalHeader.CompressedSize);
+        SkipEntryData();
         return;
     }
-    if (EntryEncrypted) {
+    if (EntryInput.Encrypted) {
         // Too short to hold its encryption header: no data could follow it.
         if (LocalHeader.CompressedSize < EncryptionHeaderSize) FatalError(MessageText(MsgInvalidHeader));
         if (!CheckEncryptionHeader()) FatalError(MessageText(PasswordCopy ? MsgWrongPassword : MsgNoPassword));
@@ -114,20 +93,19 @@ void ExtractFileEntry() {
     ExtractEntry();
     // A stream may end before its compressed size: the walk goes on after the entry's data,
     // never inside it, where bytes no ZIP tool lists could pose as further entries.
-    SkipEntryData(LocalHeader.CompressedSize);
+    SkipEntryData();
 }
 
 void ProcessLocalEntry() {
-    ReadAcrossVolumes(&LocalHeader, sizeof LocalHeader, ReadLocalHeaderShort, ReadLocalHeaderAfterSwitch);
-    EntryEncrypted = (LocalHeader.Flags & FlagEncrypted) != 0;
-    DescriptorFollows = (LocalHeader.Flags & FlagDescriptorFollows) != 0;
+    ReadLocalHeader();
+    BeginEntryInput(LocalHeader.CompressedSize, (LocalHeader.Flags & FlagEncrypted) != 0);
     const unsigned length = LocalHeader.NameLength;
     if (length > MaxEntryNameLength) FatalError(MessageText(MsgNameTooLong));
     // A name of no bytes is no valid entry.
     if (length == 0) FatalError(MessageText(MsgInvalidHeader));
     ReadEntryName(length, EntryPath);
     const EntryNameChoice name = ReadNameChoice(length);
-    lstrcpyA(CurrentName, EntryPath);
+    SetCurrentName(EntryPath);
     EntryNameIsWide = name.Utf8;
     bool folder;
     if (EntryNameIsWide) {
@@ -142,32 +120,33 @@ void ProcessLocalEntry() {
         CreateFolders(true);
         // Whatever its sizes say, a folder's data is passed over: read as headers, it could
         // hold entries that no ZIP tool lists.
-        SkipEntryData(LocalHeader.CompressedSize);
+        SkipEntryData();
     } else {
         ExtractFileEntry();
     }
-    if (DescriptorFollows) SkipForward(DescriptorSize);
+    if (LocalHeader.Flags & FlagDescriptorFollows) SkipForward(DescriptorSize);
 }
 
+// The central header after its signature: the walk passes over it and its name, extra and comment.
 void SkipCentralHeader() {
     unsigned char header[CentralHeaderSize];
-    if (!ReadExactly(header, sizeof header)) ReportReadError(ReadCentralHeaderShort);
-    const unsigned nameLength = header[24] | header[25] << 8;
+    if (!ReadExactly(header + SignatureSize, CentralHeaderSize - SignatureSize)) ReportReadError(ReadCentralHeaderShort);
+    const unsigned nameLength = Le16(header + CentralNameLengthAt);
     if (nameLength > MaxEntryNameLength) FatalError(MessageText(MsgNameTooLong));
     ReadEntryName(nameLength, EntryPath);
-    SkipForward(header[26] | header[27] << 8);
-    SkipForward(header[28] | header[29] << 8);
+    SkipForward(Le16(header + CentralExtraLengthAt));
+    SkipForward(Le16(header + CentralCommentLengthAt));
 }
 
 void ReadEndRecord() {
     unsigned char record[EndRecordSize];
-    if (!ReadExactly(record, sizeof record)) ReportReadError(ReadEndRecordShort);
-    SkipForward(record[16] | record[17] << 8);
+    if (!ReadExactly(record + SignatureSize, EndRecordSize - SignatureSize)) ReportReadError(ReadEndRecordShort);
+    SkipForward(Le16(record + EndCommentLengthAt));
 }
 
 void WalkArchive() {
     for (;;) {
-        unsigned char signature[4];
+        unsigned char signature[SignatureSize];
         ReadAcrossVolumes(signature, sizeof signature, ReadSignatureShort, ReadSignatureAfterSwitch);
         if (IsSignature(signature, SigLocalFile)) {
             ProcessLocalEntry();
@@ -190,7 +169,7 @@ void WalkArchive() {
 }  // namespace
 
 int ExtractRun() {
-    RunInProgress = true;
+    ReportProgress(ProgressRunStarts, 0);
     std::jmp_buf point;
     std::jmp_buf* const outer = RecoveryPoint;
     RecoveryPoint = &point;
@@ -198,7 +177,6 @@ int ExtractRun() {
     if (result == 0) {
         ForgetCheckedFolders();
         ReleaseProgramFile();
-        SetCursor(WaitCursor);
         StartAbortPolling();
         if (Spanned) RequestDisk(1, SpannedVolumesExe);
         if (!Spanned || SpannedVolumesExe) {
@@ -211,14 +189,12 @@ int ExtractRun() {
         WalkArchive();
     } else {
         // Whatever the failed entry held open goes now, once, and a replacement with it.
-        if (OutputSink.OutputFile) _lclose(OutputSink.OutputFile);
-        OutputSink.OutputFile = 0;
+        CloseEntryOutput();
         DiscardReplacement();
         ReleaseProgramFile();  // a failed run starts nothing
     }
     ForgetCheckedFolders();
     RecoveryPoint = outer;
-    SetCursor(ArrowCursor);
-    RunInProgress = false;
+    ReportProgress(ProgressRunEnds, 0);
     return result;
 }

@@ -2,26 +2,21 @@
 #include "engine/central_directory.h"
 #include <windows.h>
 #include "codec/crc32.h"
-#include "engine/archive_reader.h"
-#include "engine/archive_seek.h"
+#include "engine/archive_file.h"
 #include "engine/entry_name.h"
 #include "engine/local_header.h"
 #include "engine/utf8_name.h"
-#include "engine/zip_signatures.h"
+#include "engine/zip_layout.h"
 #include "records/message_table.h"
 #include "records/sfx_config.h"
 #include "runtime/fatal_error.h"
 
 namespace {
 
-constexpr unsigned EndRecordSize = 22, CentralHeaderSize = 46, LocalHeaderSize = 30, DescriptorSize = 16;
-// An end record's comment holds at most 65,535 bytes: ZIP tools look no further back.
-constexpr unsigned EndRecordSearch = EndRecordSize + 0xFFFF;
+// ZIP tools look no further back than an end record with the longest comment.
+constexpr unsigned EndRecordSearch = EndRecordSize + MaxCommentLength;
 // The flags that change what the walk writes or how it reads a name.
 constexpr uint16_t WalkFlags = FlagEncrypted | FlagDescriptorFollows | FlagUtf8Name;
-
-uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t Le32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
 // What a check found: the archive agrees, or the message that refuses it.
 constexpr int Agrees = -1;
@@ -73,23 +68,24 @@ bool SameName(const EntryNameChoice& a, const EntryNameChoice& b) {
 // Checks the local entry at position against its central header and moves position to where
 // the next entry must begin.
 int CheckEntry(uint64_t& position, const unsigned char* central) {
-    const unsigned nameLength = Le16(central + 28), extraLength = Le16(central + 30);
+    const unsigned nameLength = Le16(central + CentralNameLengthAt), extraLength = Le16(central + CentralExtraLengthAt);
     if (nameLength > MaxEntryNameLength) return MsgNameTooLong;
-    if (Le32(central + 42) != position || Le16(central + 34) != 0) return MsgImageDamaged;
+    if (Le32(central + CentralLocalOffsetAt) != position || Le16(central + CentralDiskAt) != 0) return MsgImageDamaged;
     // Signature, header and name in one read: an entry costs one seek and one or two reads.
     unsigned char head[LocalHeaderSize + MaxEntryNameLength];
     if (!ReadAt(position, head, LocalHeaderSize + nameLength) || !IsSignature(head, SigLocalFile))
         return MsgImageDamaged;
     LocalHeaderRecord local;
-    CopyMemory(&local, head + 4, sizeof local);
+    CopyMemory(&local, head + SignatureSize, sizeof local);
     const char* name = reinterpret_cast<const char*>(head + LocalHeaderSize);
     if (local.NameLength != nameLength ||
         (local.ExtraLength && _lread(ArchiveFile, LocalExtra, local.ExtraLength) != local.ExtraLength))
         return MsgImageDamaged;
     const char* centralName = reinterpret_cast<const char*>(central + CentralHeaderSize);
-    const uint16_t flags = Le16(central + 8);
-    const uint32_t crc = Le32(central + 16), compressed = Le32(central + 20), uncompressed = Le32(central + 24);
-    if (((local.Flags ^ flags) & WalkFlags) || local.Method != Le16(central + 10) || local.Crc32 != crc ||
+    const uint16_t flags = Le16(central + CentralFlagsAt);
+    const uint32_t crc = Le32(central + CentralCrcAt), compressed = Le32(central + CentralCompressedAt),
+                   uncompressed = Le32(central + CentralUncompressedAt);
+    if (((local.Flags ^ flags) & WalkFlags) || local.Method != Le16(central + CentralMethodAt) || local.Crc32 != crc ||
         local.CompressedSize != compressed || local.UncompressedSize != uncompressed)
         return MsgImageDamaged;
     const uint32_t nameCrc = CrcOfText(name, nameLength);
@@ -103,7 +99,8 @@ int CheckEntry(uint64_t& position, const unsigned char* central) {
     if (local.Flags & FlagDescriptorFollows) {
         unsigned char descriptor[DescriptorSize];
         if (!ReadAt(next, descriptor, DescriptorSize) || !IsSignature(descriptor, SigDataDescriptor) ||
-            Le32(descriptor + 4) != crc || Le32(descriptor + 8) != compressed || Le32(descriptor + 12) != uncompressed)
+            Le32(descriptor + DescriptorCrcAt) != crc || Le32(descriptor + DescriptorCompressedAt) != compressed ||
+            Le32(descriptor + DescriptorUncompressedAt) != uncompressed)
             return MsgImageDamaged;
         next += DescriptorSize;
     }
@@ -114,15 +111,16 @@ int CheckEntry(uint64_t& position, const unsigned char* central) {
 // Every central header in turn, each with the local entry that must stand where the last ended.
 int CheckEntries(const unsigned char* directory, uint32_t size, unsigned count, uint64_t directoryAt) {
     uint64_t position = SfxConfig.ArchiveOffset;
-    unsigned char marker[4];
+    unsigned char marker[SignatureSize];
     // The marker of a spanned archive that ended up on one disk may open it, as the walk allows.
-    if (ReadAt(position, marker, 4) && IsSignature(marker, SigSpanMarker)) position += 4;
+    if (ReadAt(position, marker, SignatureSize) && IsSignature(marker, SigSpanMarker)) position += SignatureSize;
     uint32_t at = 0;
     for (unsigned i = 0; i < count; i++) {
         if (size - at < CentralHeaderSize || !IsSignature(directory + at, SigCentralHeader)) return MsgImageDamaged;
         const unsigned char* central = directory + at;
         const uint32_t length =
-            CentralHeaderSize + Le16(central + 28) + Le16(central + 30) + static_cast<uint32_t>(Le16(central + 32));
+            CentralHeaderSize + Le16(central + CentralNameLengthAt) + Le16(central + CentralExtraLengthAt) +
+            static_cast<uint32_t>(Le16(central + CentralCommentLengthAt));
         if (size - at < length) return MsgImageDamaged;
         const int problem = CheckEntry(position, central);
         if (problem != Agrees) return problem;
@@ -139,10 +137,10 @@ void CheckCentralDirectory() {
     if (!FindEndRecord(end)) return;
     unsigned char record[EndRecordSize];
     if (!ReadAt(end, record, EndRecordSize)) Refuse(MsgImageDamaged);
-    const unsigned count = Le16(record + 10);
-    const uint32_t size = Le32(record + 12), offset = Le32(record + 16);
+    const unsigned count = Le16(record + EndEntriesAt);
+    const uint32_t size = Le32(record + EndDirectorySizeAt), offset = Le32(record + EndDirectoryOffsetAt);
     // One disk: the directory lies wholly in this file and ends where the end record begins.
-    if (Le16(record + 4) != 0 || Le16(record + 6) != 0 || Le16(record + 8) != count ||
+    if (Le16(record + EndDiskAt) != 0 || Le16(record + EndDirectoryDiskAt) != 0 || Le16(record + EndDiskEntriesAt) != count ||
         static_cast<uint64_t>(offset) + size != end || offset < SfxConfig.ArchiveOffset)
         Refuse(MsgImageDamaged);
     auto* directory = static_cast<unsigned char*>(Allocate(size));

@@ -2,7 +2,8 @@
 #include "engine/display_name.h"
 #include <windows.h>
 #include "engine/entry_name.h"
-#include "engine/target_path.h"
+
+char CurrentName[EntryPathSize];
 
 namespace {
 

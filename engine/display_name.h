@@ -1,5 +1,11 @@
 // The names messages and the status line show: CurrentName, from narrow or UTF-16 paths.
 #pragma once
+#include "engine/path_buffers.h"
+
+// The name of what the run works on, as messages, the status line and the meter show it: the
+// entry's stored name, then its full path once its output is made; the program's when it is
+// resolved. Moved only by SetCurrentName.
+extern char CurrentName[EntryPathSize];
 
 // A UTF-16 path in the ANSI code page for showing only, in at most size - 1 bytes: what the
 // code page lacks becomes '?', never a look-alike, and a path too long loses its start to "...".

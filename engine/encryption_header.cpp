@@ -1,8 +1,7 @@
-// Reads the encryption header straight from the archive and checks the password on it.
+// Reads the encryption header at the start of the entry's data and checks the password on it.
 #include "engine/encryption_header.h"
-#include <windows.h>
 #include "codec/zip_crypt.h"
-#include "engine/archive_reader.h"
+#include "engine/entry_input.h"
 #include "engine/local_header.h"
 #include "runtime/fatal_error.h"
 
@@ -11,9 +10,8 @@ const char* PasswordCopy;
 int CheckEncryptionHeader() {
     if (!PasswordCopy) return 0;
     unsigned char header[EncryptionHeaderSize];
-    if (_lread(ArchiveFile, header, EncryptionHeaderSize) != EncryptionHeaderSize)
-        ReportReadError(ReadEncryptionHeaderShort);
-    LocalHeader.CompressedSize -= EncryptionHeaderSize;
-    const unsigned char check = EncryptionCheckByte(LocalHeader.Crc32, LocalHeader.DosTime, DescriptorFollows);
+    if (!ReadEntryStart(header, EncryptionHeaderSize)) ReportReadError(ReadEncryptionHeaderShort);
+    const unsigned char check = EncryptionCheckByte(LocalHeader.Crc32, LocalHeader.DosTime,
+                                                    (LocalHeader.Flags & FlagDescriptorFollows) != 0);
     return VerifyEncryptionHeader(header, PasswordCopy, check) == 0;
 }

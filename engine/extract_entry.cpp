@@ -1,13 +1,13 @@
 // One file entry from its local header to a checked, stamped file.
 #include "engine/extract_entry.h"
 #include <windows.h>
-#include "codec/crc32.h"
 #include "codec/inflate.h"
-#include "engine/archive_reader.h"
 #include "engine/display_name.h"
+#include "engine/entry_input.h"
+#include "engine/entry_output.h"
 #include "engine/file_system.h"
 #include "engine/local_header.h"
-#include "engine/output_sink.h"
+#include "engine/path_buffers.h"
 #include "engine/progress.h"
 #include "engine/replace_file.h"
 #include "engine/run_program.h"
@@ -18,16 +18,6 @@
 
 namespace {
 
-// Each input block goes to the sink from where it was read (and decrypted): one copy at most.
-void CopyStoredEntry() {
-    while (ArchiveReader.BytesLeft || RefillInput()) {
-        const unsigned count = ArchiveReader.BytesLeft;
-        ArchiveReader.BytesLeft = 0;
-        TakeOutput(ArchiveReader.InputCursor, count);
-        ArchiveReader.InputCursor += count;
-    }
-}
-
 unsigned DaysInMonth(unsigned month, unsigned year) {
     static const unsigned char days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
@@ -36,37 +26,28 @@ unsigned DaysInMonth(unsigned month, unsigned year) {
 
 }  // namespace
 
-void FormatUnzippingText(char* buffer) { wsprintfA(buffer, MessageText(MsgUnzipping), ShownFileName(CurrentName)); }
-
-void ShowEntryStatus() {
-    if (MeterShown) return;  // the meter paints the same text itself
-    char text[292];
-    FormatUnzippingText(text);
-    ShowStatusText(text);
-}
-
 // A new file is written in place; an existing one only through its replacement.
 void CreateOutputFile() {
     bool exists;
     if (EntryNameIsWide)
         SetCurrentName(WideEntryPath);
     else
-        lstrcpyA(CurrentName, EntryPath);
+        SetCurrentName(EntryPath);
     // Stored data is the file itself (its encryption header already read): other sizes would
     // make a file that differs from what ZIP tools list, so nothing is created for it.
-    if (LocalHeader.Method == MethodStored && LocalHeader.CompressedSize != LocalHeader.UncompressedSize)
+    if (LocalHeader.Method == MethodStored && EntryInput.Remaining != LocalHeader.UncompressedSize)
         ReportWrongSize();
-    OutputSink.OutputFile = EntryNameIsWide ? CreateNewFile(WideEntryPath, &exists) : CreateNewFile(EntryPath, &exists);
-    if (OutputSink.OutputFile == HFILE_ERROR && exists) OutputSink.OutputFile = CreateReplacementFile();
-    if (OutputSink.OutputFile == HFILE_ERROR) {
-        OutputSink.OutputFile = 0;
+    int file = EntryNameIsWide ? CreateNewFile(WideEntryPath, &exists) : CreateNewFile(EntryPath, &exists);
+    if (file == HFILE_ERROR && exists) file = CreateReplacementFile();
+    if (file == HFILE_ERROR) {
         wsprintfA(MessageBuffer, MessageText(MsgCannotCreateFile), CurrentName);
         FatalError(MessageBuffer);
     }
+    OpenEntryOutput(file, LocalHeader.UncompressedSize);
     // Made by its path: a folder swapped on the way since CreateFolders checked it would have put
     // it elsewhere, from where it goes at once.
-    if (!LiesInEntryFolder(OpenedFile(OutputSink.OutputFile))) {
-        DeleteOpened(OpenedFile(OutputSink.OutputFile));
+    if (!LiesInEntryFolder(OpenedFile(EntryOutput.File))) {
+        DeleteOpened(OpenedFile(EntryOutput.File));
         RefuseChangedFolder();
     }
 }
@@ -89,46 +70,39 @@ void SetOutputFileTime() {
     FILETIME local, utc;
     DosDateTimeToFileTime(date, time, &local);
     LocalFileTimeToFileTime(&local, &utc);
-    SetFileTime(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(OutputSink.OutputFile)), &utc, &utc, &utc);
+    SetFileTime(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(EntryOutput.File)), &utc, &utc, &utc);
 }
 
+// The entry's data goes from EntryInput through the decoder or the stored copy into the sink
+// (EntryOutput), which writes it all; then the file is stamped, closed and checked.
 void ExtractEntry() {
-    Crc32.Register = 0xFFFFFFFF;
-    ArchiveReader.BytesLeft = 0;
-    OutputSink.Count = 0;
-    OutputSink.Cursor = OutputSink.OutputBlock;
-    OutputSink.SizeLeft = LocalHeader.UncompressedSize;
     CreateOutputFile();
-    if (LocalHeader.CompressedSize > 0) {
+    if (EntryInput.Remaining > 0) {
         switch (LocalHeader.Method) {
             case MethodStored:
-                ShowEntryStatus();
-                CopyStoredEntry();
+                ReportProgress(ProgressEntryStarts, 0);
+                CopyStoredData();
                 break;
             case MethodDeflated:
-                ShowEntryStatus();
+                ReportProgress(ProgressEntryStarts, 0);
                 Inflate();  // a bad stream shows as a CRC mismatch below
                 break;
             default:
                 FatalError(MessageText(MsgUnsupportedMethod));
         }
     }
-    FilesDone++;
-    if (OutputSink.Count > 0) {
-        UpdateCrc(OutputSink.OutputBlock, OutputSink.Count);
-        CheckWrite(_lwrite(OutputSink.OutputFile, reinterpret_cast<LPCCH>(OutputSink.OutputBlock), OutputSink.Count));
-    }
+    ReportProgress(ProgressEntryDone, 0);
+    FinishEntryOutput();
     SetOutputFileTime();
-    NoteWrittenFile(OutputSink.OutputFile);
-    _lclose(OutputSink.OutputFile);
-    OutputSink.OutputFile = 0;
-    const uint32_t crc = ~Crc32.Register;
+    NoteWrittenFile(EntryOutput.File);
+    CloseEntryOutput();
+    const uint32_t crc = ~EntryOutput.Crc;
     if (crc != LocalHeader.Crc32) {
         wsprintfA(MessageBuffer, MessageText(MsgBadCrc), CurrentName, crc, LocalHeader.Crc32);
         FatalError(MessageBuffer);
     }
     // Fewer bytes than listed: the same damage as more.
-    if (OutputSink.SizeLeft != 0) ReportWrongSize();
+    if (EntryOutput.SizeLeft != 0) ReportWrongSize();
     if (ReplacingFile) CommitReplacement();
     NoteCommittedEntry();
 }

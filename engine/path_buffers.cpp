@@ -1,8 +1,7 @@
 // Storage of the entry's path buffers and the target folder.
-#include "engine/target_path.h"
+#include "engine/path_buffers.h"
 
 char EntryPath[EntryPathSize];
-char CurrentName[EntryPathSize];
 char TargetFolder[TargetFolderSize];
 wchar_t WideEntryPath[EntryPathSize];
 bool EntryNameIsWide;

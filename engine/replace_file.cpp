@@ -1,8 +1,10 @@
 // The replacement file: made beside the old one, moved over it when checked, else deleted.
 #include "engine/replace_file.h"
 #include <windows.h>
+#include "engine/display_name.h"
 #include "engine/entry_name.h"
 #include "engine/file_system.h"
+#include "engine/path_buffers.h"
 #include "engine/target_path.h"
 #include "records/message_table.h"
 #include "runtime/fatal_error.h"

@@ -3,8 +3,10 @@
 #include "engine/run_program.h"
 #include <windows.h>
 #include "codec/crc32.h"
+#include "engine/display_name.h"
 #include "engine/entry_name.h"
 #include "engine/local_header.h"
+#include "engine/path_buffers.h"
 #include "engine/path_text.h"
 #include "engine/program_command.h"
 #include "engine/target_path.h"
@@ -179,10 +181,11 @@ unsigned long RunProgram() {
     // Resolved as an entry's name is, so that it can only be a file inside the folder.
     EntryNameIsWide = false;
     lstrcpyA(EntryPath, program);
-    lstrcpyA(CurrentName, program);
+    SetCurrentName(program);
     if (IsUnsafeEntryName(EntryPath, static_cast<size_t>(lstrlenA(EntryPath)))) RefuseEntry();
     BuildTargetPath();
     CreateFolders(false);
+    ForgetCheckedFolders();  // outside a run nothing is written: nothing stays held
 
     char path[MAX_PATH], folder[MAX_PATH];
     DWORD n = GetFullPathNameA(EntryPath, MAX_PATH, path, nullptr);

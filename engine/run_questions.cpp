@@ -4,7 +4,7 @@
 #include <windows.h>
 #include "engine/display_name.h"
 #include "engine/file_system.h"
-#include "engine/output_sink.h"
+#include "engine/path_buffers.h"
 #include "engine/progress.h"
 #include "engine/target_path.h"
 #include "records/message_table.h"
@@ -19,7 +19,7 @@ namespace {
 template <typename Char>
 bool ConfirmOverwriteOf(const Char* path) {
     if (OverwriteWithoutPrompt || !EntryTargetExists) return true;
-    if (MeterShown) ShowMeterPosition();
+    ReportProgress(ProgressQuestion, 0);
     SetCurrentName(path);
     char text[320];
     if (AutoMode) {

@@ -1,7 +1,7 @@
 // Asking for a spanned archive's disks by number and opening their volume files.
 #include "engine/spanned_volumes.h"
 #include <windows.h>
-#include "engine/archive_reader.h"
+#include "engine/archive_file.h"
 #include "engine/file_system.h"
 #include "engine/run_questions.h"
 #include "runtime/fatal_error.h"

@@ -1,11 +1,11 @@
 // Target paths under TargetFolder and the folders on them.
 #include "engine/target_path.h"
 #include <windows.h>
-#include "engine/archive_walker.h"
 #include "engine/display_name.h"
 #include "engine/double_byte.h"
 #include "engine/entry_name.h"
 #include "engine/file_system.h"
+#include "engine/path_buffers.h"
 #include "engine/path_text.h"
 #include "records/message_table.h"
 #include "runtime/fatal_error.h"
@@ -309,8 +309,6 @@ void CreateFoldersOf(const Char* path, bool directoryEntry) {
         EntryTargetExists = PathExists(scratch);
         if (EntryTargetExists && IsLink(scratch)) RefuseEntry();
     }
-    // Outside a run nothing is written: nothing stays held.
-    if (!RunInProgress) ForgetCheckedFolders();
 }
 
 }  // namespace

@@ -1,18 +1,6 @@
 // Turning entry names into paths under the target folder, and making their folders.
 #pragma once
 
-constexpr unsigned EntryPathSize = 264;    // at most 263 characters
-constexpr unsigned TargetFolderSize = 261;  // at most 260 characters
-
-extern char EntryPath[EntryPathSize];    // the name as stored, then a file's full path
-extern char CurrentName[EntryPathSize];  // what messages and the status line show
-extern char TargetFolder[TargetFolderSize];
-// A name marked as UTF-8 is worked on as UTF-16 in WideEntryPath, as EntryPath is otherwise,
-// and reaches the file system only through the wide calls: never through the ANSI code page,
-// whose best-fit mapping would turn look-alikes of '/', '\' and '.' into the real ones.
-extern wchar_t WideEntryPath[EntryPathSize];
-extern bool EntryNameIsWide;
-
 // Replaces a file entry's stored name with its full target path.
 void BuildTargetPath();
 // Creates the missing folders of the entry's path: of a file entry's built path, or of a
@@ -20,13 +8,15 @@ void BuildTargetPath();
 // below the target folder, and a file entry's path that is a link. Each folder from the target
 // folder down is held open while entries go into it or below it, so that no other program can
 // swap it (see HoldFolder); during a run it is looked at once, when the run first goes into it.
+// A caller outside a run lets go of them with ForgetCheckedFolders.
 void CreateFolders(bool directoryEntry);
 // Whether an item just opened by its path, in the folder CreateFolders made ready, really lies
 // there: a program that passes by share modes may still have swapped a folder on the way.
 bool LiesInEntryFolder(void* item);
 // Ends the run with the box that a folder on the way to CurrentName was changed.
 [[noreturn]] void RefuseChangedFolder();
-// Whether something stood at the file entry's path when CreateFolders looked.
+// Whether something stood at the file entry's path when CreateFolders last looked at one: set
+// there for each file entry, read by ConfirmOverwrite.
 extern bool EntryTargetExists;
 // Starts a run's checks afresh, letting go of the folders held: the target folder may be another
 // one, and after a run nothing stays held.

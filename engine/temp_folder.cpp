@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <ntsecapi.h>
 #include <sddl.h>
-#include "engine/target_path.h"
+#include "engine/path_buffers.h"
 #include "runtime/elevation.h"
 
 namespace {

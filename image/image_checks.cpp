@@ -2,10 +2,9 @@
 #include "image/image_checks.h"
 #include <windows.h>
 #include "codec/crc32.h"
-#include "engine/archive_reader.h"
-#include "engine/archive_seek.h"
+#include "engine/archive_file.h"
 #include "engine/file_system.h"
-#include "engine/zip_signatures.h"
+#include "engine/zip_layout.h"
 #include "image/pe_headers.h"
 #include "records/message_table.h"
 #include "records/sfx_config.h"
@@ -17,8 +16,6 @@ namespace {
 constexpr uint32_t KeySize = 8;
 // The headers of the format the program was built as: the ones its own file has.
 constexpr uint32_t OwnNtHeadersSize = NtHeadersSize(BuiltPeFormat);
-
-uint32_t Le32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
 // The first position of the 8-byte key; length when there is none.
 uint32_t FindRecord(const unsigned char* copy, uint32_t length, const unsigned char* key) {
@@ -64,7 +61,7 @@ void VerifyImageCrc(uint32_t length, uint32_t expected, const unsigned char* key
 }
 
 void CheckEndRecord() {
-    unsigned char signature[4];
+    unsigned char signature[SignatureSize];
     if (!SeekArchive(SfxConfig.EndRecordOffset) ||
         _lread(ArchiveFile, signature, sizeof signature) != sizeof signature || !IsSignature(signature, SigEndRecord))
         FatalError(MessageText(MsgImageDamaged));

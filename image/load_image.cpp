@@ -3,11 +3,12 @@
 #include <windows.h>
 #include "codec/crc32.h"
 #include "codec/inflate.h"
-#include "engine/archive_reader.h"
+#include "engine/archive_file.h"
+#include "engine/entry_input.h"
+#include "engine/entry_output.h"
 #include "engine/file_system.h"
-#include "engine/output_sink.h"
 #include "engine/spanned_volumes.h"
-#include "engine/zip_signatures.h"
+#include "engine/zip_layout.h"
 #include "image/image_checks.h"
 #include "records/message_table.h"
 #include "records/sfx_config.h"
@@ -36,9 +37,9 @@ void LoadImage() {
     Spanned = (SfxConfig.Flags & SfxSpanned) != 0;
     SpannedVolumesExe = (SfxConfig.Flags & SfxSpannedVolumesExe) != 0;
     SetWindowBuffer(static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, WindowBufferSize)));
-    ArchiveReader.InputBlock = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, InputAllocation));
-    OutputSink.OutputBlock = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, OutputAllocation));
-    if (!InflateDecoder.Window || !ArchiveReader.InputBlock || !OutputSink.OutputBlock) ReportHeaderCorrupt();
+    EntryInput.Block = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, InputAllocation));
+    EntryOutput.Block = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, OutputAllocation));
+    if (!InflateDecoder.Window || !EntryInput.Block || !EntryOutput.Block) ReportHeaderCorrupt();
     UnpackMessageTable();
     if (Spanned) RequestDisk(1, true);
     ReadSfxStrings();

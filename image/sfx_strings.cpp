@@ -1,10 +1,9 @@
 // Reading the strings block: default folder, program to run, prompt, caption and information text.
 #include "image/sfx_strings.h"
 #include <windows.h>
-#include "engine/archive_reader.h"
-#include "engine/archive_seek.h"
+#include "engine/archive_file.h"
 #include "engine/run_program.h"
-#include "engine/target_path.h"
+#include "engine/path_buffers.h"
 #include "records/sfx_config.h"
 #include "runtime/fatal_error.h"
 

@@ -1,7 +1,7 @@
 // Command-line options: finding the arguments, the run switches, "-info", AUTO and NOAUTO.
 #include "startup/parse_options.h"
 #include <cstring>
-#include "engine/target_path.h"
+#include "engine/path_buffers.h"
 #include "records/message_table.h"
 #include "records/sfx_config.h"
 

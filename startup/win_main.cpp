@@ -3,12 +3,13 @@
 #include <csetjmp>
 #include <initializer_list>
 #include "codec/inflate.h"
-#include "engine/archive_reader.h"
+#include "engine/archive_file.h"
 #include "engine/display_name.h"
 #include "engine/encryption_header.h"
-#include "engine/output_sink.h"
+#include "engine/entry_input.h"
+#include "engine/entry_output.h"
 #include "engine/run_program.h"
-#include "engine/target_path.h"
+#include "engine/path_buffers.h"
 #include "engine/temp_folder.h"
 #include "image/image_checks.h"
 #include "image/load_image.h"
@@ -133,13 +134,12 @@ void LeaveTempFolder() {
 }
 
 void Teardown() {
-    for (void* block : {static_cast<void*>(InflateDecoder.WindowBuffer), static_cast<void*>(ArchiveReader.InputBlock),
-                        static_cast<void*>(OutputSink.OutputBlock)})
+    for (void* block : {static_cast<void*>(InflateDecoder.WindowBuffer), static_cast<void*>(EntryInput.Block),
+                        static_cast<void*>(EntryOutput.Block)})
         if (block) LocalFree(block);
     if (ArchiveFile) _lclose(ArchiveFile);
     ArchiveFile = 0;
-    if (OutputSink.OutputFile) _lclose(OutputSink.OutputFile);
-    OutputSink.OutputFile = 0;
+    CloseEntryOutput();
     FreeText(CustomCaption);
     FreeText(InfoText);
     FreeText(MessageBuffer);
@@ -199,7 +199,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) {
         return ExitFailed;
     }
     OverwriteWithoutPrompt = OverwritesExisting(switches.Existing, SfxConfig.Flags);
-    EntryEncrypted = (SfxConfig.Flags & SfxPasswordProtected) != 0;
+    EntryInput.Encrypted = (SfxConfig.Flags & SfxPasswordProtected) != 0;
     RegisterMeterClass(instance);
     if (!ShowStartupPrompt()) return ExitCancelled;
     AutoMode = ParseOptions(options, builtUnattended);

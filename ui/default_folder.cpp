@@ -3,7 +3,7 @@
 #include <windows.h>
 #include "engine/file_system.h"
 #include "engine/path_text.h"
-#include "engine/target_path.h"
+#include "engine/path_buffers.h"
 #include "records/message_table.h"
 
 namespace {

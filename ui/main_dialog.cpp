@@ -4,10 +4,9 @@
 #include <cstdint>
 #include <initializer_list>
 #include "engine/archive_walker.h"
-#include "engine/output_sink.h"
+#include "engine/path_buffers.h"
 #include "engine/path_text.h"
 #include "engine/run_program.h"
-#include "engine/target_path.h"
 #include "engine/temp_folder.h"
 #include "records/message_table.h"
 #include "records/sfx_config.h"
@@ -24,6 +23,7 @@
 #include "ui/full_archiver.h"
 #include "ui/meter.h"
 #include "ui/password_dialog.h"
+#include "ui/progress_view.h"
 
 namespace {
 
@@ -76,7 +76,6 @@ void InitMainDialog(HWND dialog) {
         DestroyWindow(GetDlgItem(dialog, BrowseId));
     CheckDlgButton(dialog, OverwriteBoxId, OverwriteWithoutPrompt ? BST_CHECKED : BST_UNCHECKED);
     ShowControl(dialog, MeterId, SW_HIDE);
-    RunInProgress = false;
 
     const char* name = FileNamePart(ShownOwnPath);
     const char* named = lstrlenA(name) > LongestNamedFile ? MessageText(MsgThisFile) : name;
@@ -116,7 +115,7 @@ void RefuseFolder(HWND dialog, const char* text) {
 
 // Small archives show the meter only when a run is still young after half a second.
 void StartMeter(HWND dialog) {
-    MeterShown = false;
+    RunProgress.MeterShown = false;
     SendDlgItemMessageA(dialog, MeterId, MTR_SETPOS, 0, 0);
     SendDlgItemMessageA(dialog, MeterId, MTR_SETRANGE, 100, 0);
     if (static_cast<int32_t>(SfxConfig.EndRecordOffset) < 0x80000 && !(SfxConfig.Flags & SfxSpanned))
@@ -124,7 +123,7 @@ void StartMeter(HWND dialog) {
     if (!ProgressTimer) {
         ShowControl(dialog, StatusLineId, SW_HIDE);
         ShowControl(dialog, MeterId, SW_SHOW);
-        MeterShown = true;
+        RunProgress.MeterShown = true;
     }
 }
 
@@ -138,7 +137,7 @@ void FinishRun(HWND dialog, int result) {
     ProgressTimer = 0;
     SendDlgItemMessageA(dialog, MeterId, MTR_SETPOS, 100, 0);
     RefreshDialog(dialog);
-    if (MeterShown) {
+    if (RunProgress.MeterShown) {
         ShowControl(dialog, MeterId, SW_HIDE);
         ShowControl(dialog, StatusLineId, SW_SHOW);
         RefreshDialog(dialog);
@@ -156,7 +155,7 @@ void FinishRun(HWND dialog, int result) {
         return;
     }
     char text[300];
-    wsprintfA(text, MessageText(MsgFilesUnzipped), FilesDone);
+    wsprintfA(text, MessageText(MsgFilesUnzipped), RunProgress.FilesDone);
     ShowStatus(dialog, text);
     if (AutoMode)
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
@@ -203,7 +202,6 @@ void UnzipCommand(HWND dialog) {
             return;
         }
         StartMeter(dialog);
-        BytesDone = LastMeterBytes = FilesDone = 0;
         FinishRun(dialog, ExtractRun());
     }
     EnableWindow(GetDlgItem(dialog, IDOK), TRUE);
@@ -215,9 +213,9 @@ void OnTimer(HWND dialog, WPARAM id) {
     KillTimer(dialog, ProgressTimerId);
     ProgressTimer = 0;
     HWND meter = GetDlgItem(dialog, MeterId);
-    if (meter && RunInProgress && BytesDone < SfxConfig.TotalSize / 3) {
+    if (meter && RunProgress.RunInProgress && RunProgress.BytesDone < SfxConfig.TotalSize / 3) {
         ShowControl(dialog, StatusLineId, SW_HIDE);
-        MeterShown = true;
+        RunProgress.MeterShown = true;
         ShowWindow(meter, SW_SHOW);
         InvalidateRect(meter, nullptr, FALSE);
     }

@@ -1,8 +1,7 @@
 // The meter's window procedure: its four messages and its paint.
 #include "ui/meter.h"
-#include "engine/extract_entry.h"
-#include "engine/output_sink.h"
 #include "runtime/program_state.h"
+#include "ui/unzipping_text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The password dialog: its template unpacked at each use, and the password it keeps, or the
 // one the command line gave.
 #include "ui/password_dialog.h"
-#include "engine/archive_reader.h"
+#include "engine/entry_input.h"
 #include "engine/encryption_header.h"
 #include "engine/memory_unpack.h"
 #include "records/message_table.h"
@@ -70,7 +70,7 @@ void GivePassword(const char* text, unsigned length) {
 }
 
 bool AskPassword(HWND owner) {
-    if (!EntryEncrypted || PasswordGiven) return true;
+    if (!EntryInput.Encrypted || PasswordGiven) return true;
     if (AutoMode) FatalError(MessageText(MsgNoPassword));
     auto* block = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, TemplateBlockSize));
     if (!block) FatalError("no memory for resources");

@@ -7,7 +7,7 @@
 #include <vector>
 #include "bench/stream_file.h"
 #include "codec/inflate.h"
-#include "engine/archive_reader.h"
+#include "engine/entry_input.h"
 #include "tests/support/codec_doubles.h"
 
 namespace {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <zlib.h>
-#include "engine/output_sink.h"
 #include "records/message_table.h"
 #include "runtime/fatal_error.h"
 #include "tests/engine_support/crafted_archives.h"

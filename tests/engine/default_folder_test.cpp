@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <string>
-#include "engine/target_path.h"
+#include "engine/path_buffers.h"
 #include "tests/engine_support/engine_harness.h"
 #include "ui/default_folder.h"
 

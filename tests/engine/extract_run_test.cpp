@@ -1,7 +1,7 @@
 // Extraction runs on crafted archives: what lands on disk, the boxes and the RunResult.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include "engine/output_sink.h"
+#include "ui/progress_view.h"
 #include "records/message_table.h"
 #include "runtime/fatal_error.h"
 #include "tests/engine_support/engine_harness.h"
@@ -39,14 +39,14 @@ TEST_F(ExtractRunTest, StoredDeflatedFoldersAndEmptyFiles) {
     options.ArchiveOffset = 777;
     ASSERT_EQ(RunArchive(file, "image.exe", target.Path(), options), RunCompleted);
     EXPECT_TRUE(BoxesSeen.empty());
-    EXPECT_EQ(FilesDone, 5u);
+    EXPECT_EQ(RunProgress.FilesDone, 5u);
     EXPECT_EQ(ListTree(target.Path()), (std::vector<std::string>{"back/", "back/slash.txt", "dir/", "dir/sub/",
                                                                   "dir/sub/deep.bin", "empty.txt", "lead.txt", "top.txt"}));
     EXPECT_EQ(ReadFileBytes(target / "dir\\sub\\deep.bin"), big);
     EXPECT_EQ(ReadFileBytes(target / "top.txt"), Text("top"));
     EXPECT_TRUE(ReadFileBytes(target / "empty.txt").empty());
     // Only full 2048-byte blocks are counted.
-    EXPECT_EQ(BytesDone, 100000u / 2048 * 2048);
+    EXPECT_EQ(RunProgress.BytesDone, 100000u / 2048 * 2048);
 }
 
 TEST_F(ExtractRunTest, DosTimeIsStampedAsLocalTime) {

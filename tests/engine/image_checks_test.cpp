@@ -4,7 +4,7 @@
 #include <csetjmp>
 #include <algorithm>
 #include <functional>
-#include "engine/archive_reader.h"
+#include "engine/archive_file.h"
 #include "image/image_checks.h"
 #include "image/pe_headers.h"
 #include "records/message_table.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <csetjmp>
 #include "codec/inflate.h"
-#include "engine/archive_reader.h"
-#include "engine/target_path.h"
+#include "engine/archive_file.h"
+#include "engine/path_buffers.h"
 #include "image/load_image.h"
 #include "records/message_table.h"
 #include "records/sfx_config.h"

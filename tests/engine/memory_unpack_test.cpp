@@ -4,11 +4,12 @@
 #include <zlib.h>
 #include <cstring>
 #include "codec/crc32.h"
-#include "engine/archive_reader.h"
+#include "codec/inflate_io.h"
 #include "engine/memory_unpack.h"
-#include "engine/output_sink.h"
+#include "engine/entry_output.h"
 #include "tests/engine_support/engine_harness.h"
 #include "tests/support/test_data.h"
+#include "ui/progress_view.h"
 
 namespace {
 
@@ -23,15 +24,15 @@ TEST(MemoryUnpack, LandsContiguouslyAndTouchesNothingElse) {
     const Bytes data = Texts(4295);
     const Bytes packed = ZlibDeflate(data, 9, Z_DEFAULT_STRATEGY);
     Bytes target(5619, 0);
-    BytesDone = 12345;
+    RunProgress.BytesDone = 12345;
     Crc32.Register = 0xABCDEF01;
     UnpackToMemory(packed.data(), static_cast<unsigned>(packed.size()), target.data(), 5619);
     EXPECT_EQ(std::memcmp(target.data(), data.data(), data.size()), 0);
     EXPECT_EQ(target[4295], 0);
-    EXPECT_EQ(BytesDone, 12345u);
+    EXPECT_EQ(RunProgress.BytesDone, 12345u);
     EXPECT_EQ(Crc32.Register, 0xABCDEF01u);
-    EXPECT_FALSE(MemoryMode);
-    EXPECT_EQ(ArchiveReader.InputCursor, nullptr);
+    EXPECT_EQ(EntryOutput.MemoryEnd, nullptr);
+    EXPECT_EQ(InflateInput.Cursor, nullptr);
 }
 
 // A block that unpacks to more than its target holds stops at the target's end.

@@ -1,8 +1,7 @@
 // The meter control: its stored values and the split of its paint at the fill edge.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include "engine/output_sink.h"
-#include "engine/target_path.h"
+#include "engine/display_name.h"
 #include "tests/engine_support/engine_harness.h"
 #include "ui/meter.h"
 

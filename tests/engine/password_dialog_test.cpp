@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <deque>
 #include <string>
-#include "engine/archive_reader.h"
+#include "engine/entry_input.h"
 #include "engine/encryption_header.h"
 #include "image/resource.h"
 #include "runtime/program_state.h"
@@ -45,7 +45,7 @@ bool Ask(std::deque<Step> steps) {
 }
 
 TEST(PasswordDialog, OkKeepsThePasswordAndCancelKeepsTheOldOne) {
-    EntryEncrypted = true;
+    EntryInput.Encrypted = true;
     // OK with an empty box does nothing; the dialog stays for the next step.
     EXPECT_TRUE(Ask({{"", IDOK}, {"first secret", IDOK}}));
     ASSERT_NE(PasswordCopy, nullptr);
@@ -58,7 +58,7 @@ TEST(PasswordDialog, OkKeepsThePasswordAndCancelKeepsTheOldOne) {
 }
 
 TEST(PasswordDialog, NotShownWhenNothingIsEncrypted) {
-    EntryEncrypted = false;
+    EntryInput.Encrypted = false;
     EXPECT_TRUE(Ask({}));
     EXPECT_EQ(DialogsSeen, 0);
 }

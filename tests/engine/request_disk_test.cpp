@@ -2,7 +2,7 @@
 // and which volume file ends up open.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include "engine/archive_reader.h"
+#include "engine/archive_file.h"
 #include "engine/spanned_volumes.h"
 #include "runtime/fatal_error.h"
 #include "runtime/program_state.h"

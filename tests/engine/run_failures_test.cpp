@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include "codec/inflate.h"
-#include "engine/output_sink.h"
+#include "engine/entry_output.h"
 #include "records/message_table.h"
 #include "runtime/fatal_error.h"
 #include "runtime/program_state.h"
@@ -146,7 +146,7 @@ TEST_F(RunFailures, AbortAskedDuringARun) {
     EXPECT_TRUE(FileExists(second / "big.bin"));
     EXPECT_FALSE(FileExists(second / "after.txt"));
     EXPECT_TRUE(DeleteFileA((second / "big.bin").c_str()));
-    EXPECT_EQ(OutputSink.OutputFile, 0);
+    EXPECT_EQ(EntryOutput.File, 0);
     DestroyWindow(MainWindow);
     MainWindow = nullptr;
 }

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <csetjmp>
-#include "engine/archive_reader.h"
-#include "engine/target_path.h"
+#include "engine/archive_file.h"
+#include "engine/path_buffers.h"
 #include "records/message_table.h"
 #include "records/sfx_config.h"
 #include "image/sfx_strings.h"

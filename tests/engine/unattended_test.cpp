@@ -2,7 +2,8 @@
 // been told goes out as a console line.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include "engine/archive_reader.h"
+#include "engine/archive_file.h"
+#include "engine/entry_input.h"
 #include "engine/encryption_header.h"
 #include "engine/spanned_volumes.h"
 #include "records/message_table.h"
@@ -101,7 +102,7 @@ TEST_F(Unattended, ADiskRequestGoesOnOnlyWithTheVolumeInPlace) {
 }
 
 TEST_F(Unattended, APasswordIsGivenOrTheProgramEnds) {
-    EntryEncrypted = true;
+    EntryInput.Encrypted = true;
     PasswordCopy = nullptr;
     const int noPassword = RunAtStartup(Bytes{'x'}, SfxConfigRecord{}, false, [] {
         AutoMode = true;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <string>
-#include "engine/target_path.h"
+#include "engine/path_buffers.h"
 #include "records/sfx_config.h"
 #include "startup/parse_options.h"
 

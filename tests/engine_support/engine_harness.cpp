@@ -7,13 +7,14 @@
 #include <cstring>
 #include "codec/crc32.h"
 #include "codec/inflate.h"
-#include "engine/archive_reader.h"
+#include "engine/archive_file.h"
+#include "engine/entry_input.h"
 #include "engine/archive_walker.h"
 #include "engine/encryption_header.h"
-#include "engine/output_sink.h"
+#include "engine/entry_output.h"
 #include "engine/spanned_volumes.h"
-#include "engine/target_path.h"
-#include "engine/zip_signatures.h"
+#include "engine/path_buffers.h"
+#include "engine/zip_layout.h"
 #include "records/message_table.h"
 #include "records/sfx_config.h"
 #include "image/sfx_strings.h"
@@ -118,8 +119,8 @@ void SetUpProgram() {
     CustomCaption = static_cast<char*>(LocalAlloc(LMEM_ZEROINIT, CustomCaptionSize));
     InfoText = static_cast<char*>(LocalAlloc(LMEM_ZEROINIT, InfoTextSize));
     SetWindowBuffer(static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, WindowBufferSize)));
-    ArchiveReader.InputBlock = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, InputBlockSize + 20));
-    OutputSink.OutputBlock = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, IoBlockSize + 20));
+    EntryInput.Block = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, InputBlockSize + 20));
+    EntryOutput.Block = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, IoBlockSize + 20));
     UnpackMessageTable();
     WaitCursor = LoadCursorA(nullptr, IDC_WAIT);
     ArrowCursor = LoadCursorA(nullptr, IDC_ARROW);
@@ -143,7 +144,6 @@ int RunImageFile(const std::string& path, const std::string& target, const RunOp
     PasswordCopy = options.Password;
     OverwriteWithoutPrompt = options.OverwriteWithoutPrompt;
     Spanned = SpannedVolumesExe = false;
-    BytesDone = LastMeterBytes = FilesDone = 0;
     ArchiveFile = _lopen(path.c_str(), OF_READ | OF_SHARE_DENY_WRITE);
     if (ArchiveFile == HFILE_ERROR) return -1;
     int result = ExtractRun();

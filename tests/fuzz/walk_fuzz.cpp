@@ -20,12 +20,13 @@
 #include <map>
 #include "codec/crc32.h"
 #include "codec/inflate.h"
-#include "engine/archive_reader.h"
+#include "engine/archive_file.h"
 #include "engine/archive_walker.h"
 #include "engine/encryption_header.h"
-#include "engine/output_sink.h"
-#include "engine/target_path.h"
-#include "engine/zip_signatures.h"
+#include "engine/entry_input.h"
+#include "engine/entry_output.h"
+#include "engine/path_buffers.h"
+#include "engine/zip_layout.h"
 #include "records/sfx_config.h"
 #include "runtime/program_state.h"
 #include "tests/fuzz/walk_world.h"
@@ -40,8 +41,8 @@ void SetUpProgram() {
     AssembleSignatures();
     MessageBuffer = static_cast<char*>(LocalAlloc(LMEM_ZEROINIT, MessageBufferSize));
     SetWindowBuffer(static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, WindowBufferSize)));
-    ArchiveReader.InputBlock = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, InputBlockSize + 20));
-    OutputSink.OutputBlock = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, IoBlockSize + 20));
+    EntryInput.Block = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, InputBlockSize + 20));
+    EntryOutput.Block = static_cast<unsigned char*>(LocalAlloc(LMEM_ZEROINIT, IoBlockSize + 20));
 }
 
 uint32_t Le32(const Bytes& b, uint64_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t{b[at + 3]} << 24; }
@@ -170,7 +171,6 @@ void Walk(const Bytes& archive, const std::map<uint64_t, ListedEntry>* listed) {
         // Encrypted seeds use this password; others fail their check, which is a path too.
         PasswordCopy = "Kelvor-test-1";
         OverwriteWithoutPrompt = false;
-        BytesDone = LastMeterBytes = FilesDone = 0;
         ArchiveFile = ArchiveHandle;
         const int result = ExtractRun();
         CheckRunEnd();

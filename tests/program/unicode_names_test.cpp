@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include "engine/display_name.h"
-#include "engine/extract_entry.h"
 #include "tests/program/program_support.h"
+#include "ui/unzipping_text.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include "codec/inflate.h"
 #include "codec/inflate_io.h"
 
-ArchiveReaderState ArchiveReader;
 DecodeLog Log;
 bool CountingHeap;
 
@@ -39,13 +38,13 @@ uint32_t RefillFromSource() {
     if (Options.ExactBlocks) {
         Block.reset(new unsigned char[n]);
         std::memcpy(Block.get(), Source + SourceAt, n);
-        ArchiveReader.InputCursor = Block.get();
+        InflateInput.Cursor = Block.get();
     } else {
-        ArchiveReader.InputCursor = Source + SourceAt;
+        InflateInput.Cursor = Source + SourceAt;
     }
     SourceAt += n;
     Log.Refills++;
-    ArchiveReader.BytesLeft = static_cast<uint32_t>(n);
+    InflateInput.Left = static_cast<uint32_t>(n);
     return static_cast<uint32_t>(n);
 }
 
@@ -95,9 +94,9 @@ int RunInflate(const unsigned char* data, size_t size, size_t chunk, DecodeOptio
     SourceAt = 0;
     Chunk = chunk;
     Options = options;
-    ArchiveReader = {nullptr, 0};
+    InflateInput = {nullptr, 0};
     int result = InflateWithRecovery();
     Block.reset();
-    ArchiveReader = {nullptr, 0};
+    InflateInput = {nullptr, 0};
     return result;
 }

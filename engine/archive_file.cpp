@@ -1,7 +1,8 @@
-// The archive file's position and size through the calls that take their high halves.
-#include "engine/archive_seek.h"
+// The archive file's handle, and its position and size through the calls that take their high halves.
+#include "engine/archive_file.h"
 #include <windows.h>
-#include "engine/archive_reader.h"
+
+int ArchiveFile;
 
 namespace {
 

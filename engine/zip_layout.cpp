@@ -1,7 +1,7 @@
 // ZIP signatures, kept in the program as their last three bytes only.
-#include "engine/zip_signatures.h"
+#include "engine/zip_layout.h"
 
-unsigned char ZipSignatures[SigCount][4];
+unsigned char ZipSignatures[SigCount][SignatureSize];
 
 namespace {
 
@@ -21,7 +21,7 @@ void AssembleSignatures() {
 }
 
 bool IsSignature(const unsigned char* bytes, ZipSignature which) {
-    for (int j = 0; j < 4; j++)
+    for (unsigned j = 0; j < SignatureSize; j++)
         if (bytes[j] != ZipSignatures[which][j]) return false;
     return true;
 }
