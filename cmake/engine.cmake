@@ -133,6 +133,8 @@ foreach(layer IN LISTS PROGRAM_LAYERS)
   list(APPEND STUB_OBJECTS $<TARGET_OBJECTS:stub_${layer}>)
 endforeach()
 target_compile_options(stub_codec PRIVATE -O2 -finline-functions-called-once)
+# A source's options hold for every target of this tree: the tests' objects of these files are
+# built for speed too.
 set_source_files_properties(${ENGINE_HOT_SOURCES} PROPERTIES COMPILE_OPTIONS "-O2;-finline-functions-called-once")
 target_sources(stub_runtime PRIVATE ${RUNTIME_SCRIPTED_SOURCES})
 target_sources(stub_engine PRIVATE ${ENGINE_SCRIPTED_SOURCES})

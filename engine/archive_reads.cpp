@@ -6,11 +6,7 @@
 #include "records/message_table.h"
 #include "runtime/fatal_error.h"
 
-namespace {
-
 bool ReadExactly(void* buffer, unsigned count) { return _lread(ArchiveFile, buffer, count) == count; }
-
-}  // namespace
 
 void ReadAcrossVolumes(void* buffer, unsigned count, int shortCode, int afterSwitchCode) {
     if (ReadExactly(buffer, count)) return;

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+// Reads count bytes of the archive from its position; false when it holds fewer.
+bool ReadExactly(void* buffer, unsigned count);
 // Reads count bytes of the archive; a spanned archive moves on to the next volume once when
 // they run short. Reports shortCode, or afterSwitchCode after the switch, when they still do.
 void ReadAcrossVolumes(void* buffer, unsigned count, int shortCode, int afterSwitchCode);

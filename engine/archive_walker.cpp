@@ -48,8 +48,6 @@
 
 namespace {
 
-bool ReadExactly(void* buffer, unsigned count) { return _lread(ArchiveFile, buffer, count) == count; }
-
 void ReadEntryName(unsigned length, char* buffer) {
     if (!ReadExactly(buffer, length)) ReportReadError(ReadEntryNameShort);
     buffer[length] = '\0';

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include "codec/crc32.h"
 #include "engine/archive_file.h"
+#include "engine/archive_reads.h"
 #include "engine/entry_name.h"
 #include "engine/local_header.h"
 #include "engine/utf8_name.h"
@@ -23,7 +24,7 @@ constexpr int Agrees = -1;
 [[noreturn]] void Refuse(int message) { FatalError(MessageText(message)); }
 
 bool ReadAt(uint64_t position, void* buffer, unsigned count) {
-    return SeekArchive(position) && _lread(ArchiveFile, buffer, count) == count;
+    return SeekArchive(position) && ReadExactly(buffer, count);
 }
 
 void* Allocate(uint32_t size) { return GlobalAlloc(GMEM_FIXED, size ? size : 1); }
@@ -79,7 +80,7 @@ int CheckEntry(uint64_t& position, const unsigned char* central) {
     CopyMemory(&local, head + SignatureSize, sizeof local);
     const char* name = reinterpret_cast<const char*>(head + LocalHeaderSize);
     if (local.NameLength != nameLength ||
-        (local.ExtraLength && _lread(ArchiveFile, LocalExtra, local.ExtraLength) != local.ExtraLength))
+        (local.ExtraLength && !ReadExactly(LocalExtra, local.ExtraLength)))
         return MsgImageDamaged;
     const char* centralName = reinterpret_cast<const char*>(central + CentralHeaderSize);
     const uint16_t flags = Le16(central + CentralFlagsAt);

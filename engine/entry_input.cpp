@@ -18,7 +18,7 @@ void BeginEntryInput(uint32_t size, bool encrypted) {
 }
 
 bool ReadEntryStart(unsigned char* buffer, unsigned count) {
-    if (_lread(ArchiveFile, buffer, count) != count) return false;
+    if (!ReadExactly(buffer, count)) return false;
     EntryInput.Remaining -= count;
     return true;
 }

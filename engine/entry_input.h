@@ -12,8 +12,9 @@ constexpr unsigned InputBlockSize = 0x8000;
 // and only counts down: ReadEntryStart (the encryption header), RefillInput (each block read,
 // which InflateInput then delivers) and SkipEntryData (the rest, passed over) move it; it is 0
 // once the entry's data is read or passed over, and during BeginMemoryInput's memory input.
-// Encrypted is the current entry's encryption flag, set by BeginEntryInput; before the first
-// entry it holds what start-up set from the image's flags, which the password dialog reads.
+// Encrypted is the current entry's encryption flag, set by BeginEntryInput. The password dialog
+// reads it before each run: start-up sets it from the image's flags, and a run leaves its last
+// entry's.
 struct EntryInputRecord {
     unsigned char* Block;  // InputBlockSize bytes: each read lands here, is decrypted, then delivered
     uint32_t Remaining;    // bytes of the entry's data in the archive not yet read or passed over

@@ -1,4 +1,4 @@
-// The output sink: checksums and writes each block, reports each full one, then polls for an abort.
+// The output sink: reports each full block, then checksums and writes it and polls for an abort.
 #include "engine/entry_output.h"
 #include <windows.h>
 #include "codec/crc32.h"
@@ -32,11 +32,11 @@ void WriteOut(const unsigned char* bytes, unsigned count) {
     if (PollForAbort()) Unwind(RunAborted);
 }
 
-// Whole blocks go straight from the window in one write: the same bytes, counts and
-// checksum as block by block, with a sixteenth of the calls into the system, which cost
-// more than the decoding under some platforms.
+// Whole blocks go straight from the window in one write and one report: the same bytes,
+// counts and checksum as block by block, with a sixteenth of the calls into the system, which
+// cost more than the decoding under some platforms.
 void WriteWholeBlocks(const unsigned char* source, unsigned count) {
-    for (unsigned at = 0; at < count; at += IoBlockSize) ReportProgress(ProgressBytesWritten, IoBlockSize);
+    ReportProgress(ProgressBytesWritten, count);
     WriteOut(source, count);
 }
 

@@ -1,7 +1,5 @@
 // Reading the current entry's local header and its extra field.
 #include "engine/local_header.h"
-#include <windows.h>
-#include "engine/archive_file.h"
 #include "engine/archive_reads.h"
 #include "runtime/fatal_error.h"
 
@@ -12,6 +10,4 @@ void ReadLocalHeader() {
     ReadAcrossVolumes(&LocalHeader, sizeof LocalHeader, ReadLocalHeaderShort, ReadLocalHeaderAfterSwitch);
 }
 
-bool ReadLocalExtra() {
-    return _lread(ArchiveFile, LocalExtra, LocalHeader.ExtraLength) == LocalHeader.ExtraLength;
-}
+bool ReadLocalExtra() { return ReadExactly(LocalExtra, LocalHeader.ExtraLength); }
