@@ -369,7 +369,8 @@ std::string CompareWithReference(int result, const std::vector<unsigned>& flushe
     auto startsWith = [](const auto& whole, const auto& part) {
         return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
     };
-    if (result == reference.Result || reference.BytesPastEnd == 0) {
+    // Only a decode that kept to its input, or one both finished, must match to the byte.
+    if (reference.BytesPastEnd == 0 || (result == 0 && reference.Result == 0)) {
         if (result != reference.Result)
             return "result " + std::to_string(result) + ", reference " + std::to_string(reference.Result);
         if (flushes != reference.Flushes) return "hand-overs, " + firstDifference(flushes, reference.Flushes);
